@@ -1,0 +1,81 @@
+#include "platform/gui/application.h"
+
+#include "platform/exception.h"
+#include "platform/gui/message_box.h"
+
+namespace tarvex::gui {
+
+TApplication::~TApplication() {
+    // Forms go in the reverse order of their creation; each is hidden, then
+    // told that it is being destroyed.
+    while (!forms_.empty()) {
+        TForm& form = *forms_.back();
+        backend_.HideForm(form);
+        form.DoDestroy();
+        forms_.pop_back();
+    }
+}
+
+void TApplication::Initialize() { backend_.Initialize(); }
+
+void TApplication::Run() {
+    if (mainForm_ != nullptr && !terminated_) {
+        backend_.Run(*this, *mainForm_);
+    }
+}
+
+void TApplication::Terminate() {
+    if (!terminated_) {
+        terminated_ = true;
+        backend_.Terminate();
+    }
+}
+
+void TApplication::ShowForm(TForm& form) {
+    Dispatch([&form] { form.DoShow(); });
+}
+
+void TApplication::Dispatch(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        if (!HandleException(error)) {
+            Terminate();
+        }
+    }
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption,
+                             std::uint32_t flags) {
+    return backend_.MessageBox(text, caption, flags);
+}
+
+std::string TApplication::Title() const {
+    std::string name = backend_.ExeName();
+    const auto slash = name.find_last_of("\\/");
+    if (slash != std::string::npos) {
+        name.erase(0, slash + 1);
+    }
+    const auto dot = name.find_last_of('.');
+    if (dot != std::string::npos) {
+        name.erase(dot);
+    }
+    return name;
+}
+
+std::string TApplication::ErrorReportText(const std::string& message) {
+    std::string text = message;
+    if (text.empty() || text.back() != '.') {
+        text += '.';
+    }
+    return text + "\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the "
+                  "program.";
+}
+
+bool TApplication::HandleException(const std::exception& error) {
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    const std::string message = own != nullptr ? own->Message() : std::string(error.what());
+    return MessageBox(ErrorReportText(message), Title(), MB_OKCANCEL | MB_ICONERROR) == IDOK;
+}
+
+} // namespace tarvex::gui

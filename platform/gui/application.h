@@ -1,0 +1,96 @@
+// The application object: owns the forms, runs the message loop through its
+// backend, shows message boxes and reports errors that leave an event
+// handler or the program body.
+#pragma once
+
+#include "platform/gui/form.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tarvex::gui {
+
+class TApplication;
+
+// What the application object needs from a windowing system.
+class GuiBackend {
+public:
+    virtual ~GuiBackend() = default;
+    // Prepares the windowing system (common controls, the MAINICON icon).
+    virtual void Initialize() = 0;
+    // A modal message box; returns the button pressed (IDOK, IDCANCEL).
+    virtual int MessageBox(const std::string& text, const std::string& caption,
+                           std::uint32_t flags) = 0;
+    // Makes the main form visible, raising its OnShow through
+    // app.ShowForm() before the window is displayed, then dispatches input
+    // until app.Terminated(). Returns at once when the application was
+    // terminated during OnShow.
+    virtual void Run(TApplication& app, TForm& mainForm) = 0;
+    // Wakes a running loop after a termination request.
+    virtual void Terminate() = 0;
+    // Hides the form and releases whatever window shows it.
+    virtual void HideForm(TForm& form) = 0;
+    // Full path of the program file.
+    virtual std::string ExeName() const = 0;
+};
+
+class TApplication {
+public:
+    explicit TApplication(GuiBackend& backend) : backend_(backend) {}
+    // Destroys the forms: each is hidden, then its OnDestroy is raised.
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    void Initialize();
+
+    // Creates a form of class T (constructed with this application and args),
+    // stores it in ref and keeps it; the first form becomes the main form.
+    template <class T, class... Args> void CreateForm(T*& ref, Args&&... args) {
+        auto form = std::make_unique<T>(*this, std::forward<Args>(args)...);
+        ref = form.get();
+        if (mainForm_ == nullptr) {
+            mainForm_ = ref;
+        }
+        forms_.push_back(std::move(form));
+    }
+    TForm* MainForm() const { return mainForm_; }
+
+    // Shows the main form and runs the message loop until Terminate().
+    void Run();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    // Raises the form's OnShow the way the loop does when it makes a form
+    // visible: an error goes to the error report.
+    void ShowForm(TForm& form);
+    // Runs an event handler; an error that leaves it goes to the error
+    // report, and Cancel there ends the application.
+    void Dispatch(const std::function<void()>& handler);
+
+    int MessageBox(const std::string& text, const std::string& caption, std::uint32_t flags);
+
+    // The program file's name without folder and extension.
+    std::string Title() const;
+
+    // The report of an unhandled error: an error box with OK and Cancel.
+    // Returns true when the user chose OK (go on), false otherwise.
+    bool HandleException(const std::exception& error);
+    // The text of that report for a message.
+    static std::string ErrorReportText(const std::string& message);
+
+    GuiBackend& Backend() const { return backend_; }
+
+private:
+    GuiBackend& backend_;
+    std::vector<std::unique_ptr<TForm>> forms_;
+    TForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+};
+
+} // namespace tarvex::gui

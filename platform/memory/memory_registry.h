@@ -1,0 +1,121 @@
+// An in-process registry with the semantics of the Windows registry API as
+// RawRegistry exposes it: key names compared without regard to case, typed
+// values, a key that cannot be deleted while it has subkeys, handles that
+// outlive the deletion of their key (ERROR_KEY_DELETED), and the predefined
+// roots HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE and
+// HKEY_USERS as separate empty trees.
+//
+// For tests it also offers a direct view of the tree by path, and fault
+// injection: per-key refusal of access, of creation, of value writes and
+// reads, of deletion and of key information, plus a hook that can fail any
+// call.
+//
+// Test paths name a root by its short or long name, then the key path:
+// "HKCR\.qpi", "HKEY_CLASSES_ROOT\QuorvenProject\shell\open".
+#pragma once
+
+#include "platform/registry/raw_registry.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvex::memory {
+
+enum class RegOp { Open, Create, QueryValue, SetValue, QueryInfo, EnumKey, DeleteKey, Close };
+
+struct RegValue {
+    std::uint32_t type = reg::REG_NONE;
+    std::vector<std::uint8_t> data;
+    bool operator==(const RegValue&) const = default;
+};
+
+// One call as the store saw it: the operation and the full test path of the
+// key it acted on (for Open/Create/DeleteKey the key named by the call; for
+// the others the key of the handle), plus the value name where there is one.
+struct RegCall {
+    RegOp op;
+    std::string path;
+    std::string valueName;
+};
+
+class MemoryRegistry : public reg::RawRegistry {
+public:
+    MemoryRegistry();
+    ~MemoryRegistry() override;
+    MemoryRegistry(const MemoryRegistry&) = delete;
+    MemoryRegistry& operator=(const MemoryRegistry&) = delete;
+
+    // RawRegistry
+    long OpenKey(reg::Key parent, const std::string& subKey, std::uint32_t access,
+                 reg::Key* result) override;
+    long CreateKey(reg::Key parent, const std::string& subKey, std::uint32_t options,
+                   std::uint32_t access, reg::Key* result) override;
+    long QueryValue(reg::Key key, const std::string& name, std::uint32_t* type,
+                    std::uint8_t* data, std::uint32_t* size) override;
+    long SetValue(reg::Key key, const std::string& name, std::uint32_t type,
+                  const std::uint8_t* data, std::uint32_t size) override;
+    long QueryInfoKey(reg::Key key, std::uint32_t* subKeys, std::uint32_t* maxSubKeyLen) override;
+    long EnumKey(reg::Key key, std::uint32_t index, std::string* name) override;
+    long DeleteKey(reg::Key parent, const std::string& subKey) override;
+    long CloseKey(reg::Key key) override;
+
+    // Direct view for tests. Missing keys along a path are created.
+    void AddKey(const std::string& path);
+    void PutValue(const std::string& path, const std::string& name, RegValue value);
+    // Stores text as REG_SZ (or the given type) with its terminating zero.
+    void PutString(const std::string& path, const std::string& name, const std::string& text,
+                   std::uint32_t type = reg::REG_SZ);
+    void RemoveKeyTree(const std::string& path);
+
+    bool KeyExists(const std::string& path) const;
+    std::optional<RegValue> GetValue(const std::string& path, const std::string& name) const;
+    // The text of a REG_SZ/REG_EXPAND_SZ value without its terminating zero;
+    // nullopt when the value is missing or of another type.
+    std::optional<std::string> GetString(const std::string& path,
+                                         const std::string& name = "") const;
+    // Names of the direct subkeys, in the order the store lists them (the
+    // order of creation, as in the Windows registry for new keys).
+    std::vector<std::string> SubKeyNames(const std::string& path) const;
+    // The whole tree below a root as sorted lines "path" and
+    // "path\[name] = type:hexdata", for comparing states.
+    std::vector<std::string> Dump(const std::string& root = "HKCR") const;
+
+    // Fault injection, by test path. Each applies to the key at that path
+    // (matched without case) for as long as the store lives.
+    // Opening or creating the key with any right in 'rights' fails with
+    // ERROR_ACCESS_DENIED (KEY_ALL_ACCESS refuses every open).
+    void DenyAccess(const std::string& path, std::uint32_t rights = reg::KEY_ALL_ACCESS);
+    // Creating this key (when missing) fails with ERROR_ACCESS_DENIED.
+    void RefuseCreate(const std::string& path);
+    // Writing any value of this key fails with ERROR_ACCESS_DENIED.
+    void FailValueWrites(const std::string& path);
+    // Fetching the data of any value of this key fails (learning its type
+    // and size still works).
+    void FailValueReads(const std::string& path);
+    // Deleting this key fails with ERROR_ACCESS_DENIED.
+    void RefuseDelete(const std::string& path);
+    // QueryInfoKey on a handle of this key fails.
+    void FailKeyInfo(const std::string& path);
+
+    // Called before every RawRegistry call; a non-zero result fails the call
+    // with that status, changing nothing.
+    using FaultHook = std::function<long(const RegCall&)>;
+    void SetFaultHook(FaultHook hook);
+
+    // Every RawRegistry call made so far, in order.
+    const std::vector<RegCall>& Calls() const;
+    void ClearCalls();
+    // Handles handed out and not yet closed.
+    std::size_t OpenHandleCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace tarvex::memory
