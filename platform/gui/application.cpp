@@ -16,7 +16,9 @@ TApplication::~TApplication() {
     }
 }
 
-void TApplication::Initialize() { backend_.Initialize(); }
+void TApplication::Initialize() {
+    backend_.Initialize();
+}
 
 void TApplication::Run() {
     if (mainForm_ != nullptr && !terminated_) {

@@ -21,7 +21,9 @@ inline constexpr Key HKEY_CURRENT_USER = 0x80000001u;
 inline constexpr Key HKEY_LOCAL_MACHINE = 0x80000002u;
 inline constexpr Key HKEY_USERS = 0x80000003u;
 
-inline constexpr bool IsPredefinedKey(Key k) { return k >= 0x80000000u && k <= 0x80000006u; }
+inline constexpr bool IsPredefinedKey(Key k) {
+    return k >= 0x80000000u && k <= 0x80000006u;
+}
 
 // Status codes (winerror.h values).
 inline constexpr long ERROR_SUCCESS = 0;

@@ -16,7 +16,9 @@ std::string Quoted(const char* format, const std::string& name) {
 
 TRegistry::TRegistry(reg::RawRegistry& api) : api_(api) {}
 
-TRegistry::~TRegistry() { CloseKey(); }
+TRegistry::~TRegistry() {
+    CloseKey();
+}
 
 reg::Key TRegistry::BaseKeyFor(const std::string& path) const {
     if (!path.empty() && path.front() == '\\') {

@@ -1,0 +1,38 @@
+#include "assoc/association.h"
+#include "assoc/key_names.h"
+#include "assoc/open_key_guard.h"
+
+namespace tarvex {
+
+bool IsAssociated(TRegistry& reg, std::string extension) {
+    reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
+    const std::string extensionKey = ExtensionKeyPath(std::move(extension));
+    if (!NamesExtensionKey(extensionKey)) {
+        return false;
+    }
+    OpenKeyGuard guard(reg);
+
+    if (!reg.OpenKeyReadOnly(extensionKey)) {
+        return false;
+    }
+    const std::string progId = reg.ReadString("");
+    reg.CloseKey();
+    if (!ProgIdKeyName(progId)) {
+        return false;
+    }
+
+    if (!reg.OpenKeyReadOnly(progId)) {
+        return false;
+    }
+    reg.CloseKey();
+
+    // The command key is opened by its whole path from the root.
+    if (!reg.OpenKeyReadOnly(progId + "\\shell\\open\\command")) {
+        return false;
+    }
+    const std::string openCommand = reg.ReadString("");
+    reg.CloseKey();
+    return !openCommand.empty();
+}
+
+} // namespace tarvex

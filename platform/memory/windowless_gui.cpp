@@ -1,0 +1,52 @@
+#include "platform/memory/windowless_gui.h"
+
+#include "platform/gui/message_box.h"
+
+#include <stdexcept>
+
+namespace tarvex::memory {
+
+int WindowlessGui::MessageBox(const std::string& text, const std::string& caption,
+                              std::uint32_t flags) {
+    boxes.push_back({text, caption, flags});
+    events.push_back("box " + caption);
+    return answer ? answer(boxes.back()) : gui::IDOK;
+}
+
+void WindowlessGui::Run(gui::TApplication& app, gui::TForm& mainForm) {
+    events.emplace_back("show");
+    app.ShowForm(mainForm);
+    if (app.Terminated()) {
+        return;
+    }
+    visible = true;
+    events.emplace_back("visible");
+    if (script) {
+        script(app, mainForm);
+    }
+    loopLeftUnterminated = !app.Terminated();
+}
+
+void WindowlessGui::HideForm(gui::TForm& form) {
+    visible = false;
+    events.push_back("hide " + form.Name);
+}
+
+void ClickButton(gui::TApplication& app, gui::TButton& button) {
+    app.Dispatch([&button] { button.Click(); });
+}
+
+void RequestClose(gui::TApplication& app, gui::TForm& form) {
+    app.Dispatch([&form] { form.Close(); });
+}
+
+gui::TControl& FindComponent(gui::TForm& form, const std::string& name) {
+    for (const auto& control : form.Controls()) {
+        if (control->Name == name) {
+            return *control;
+        }
+    }
+    throw std::out_of_range("no component " + name);
+}
+
+} // namespace tarvex::memory

@@ -1,0 +1,219 @@
+// The key-tree deletion and the remove routine.
+#include "test_support.h"
+
+namespace tarvex::testing {
+namespace {
+
+class RemoveTest : public ::testing::Test {
+protected:
+    void ExpectCleanState() {
+        EXPECT_EQ(reg.RootKey(), reg::HKEY_CLASSES_ROOT);
+        EXPECT_FALSE(reg.HasCurrentKey());
+        EXPECT_EQ(store.OpenHandleCount(), 0u);
+    }
+    // Keys outside the association that must survive every removal.
+    void PutBystanders() {
+        PutAssociation(store, ".txt", "txtfile");
+        store.PutString(Hkcr("QuorvenProjectX\\shell\\open\\command"), "", "x");
+    }
+    void ExpectBystanders() {
+        EXPECT_EQ(store.GetString(Hkcr(".txt")), "txtfile");
+        EXPECT_TRUE(store.KeyExists(Hkcr("txtfile\\shell\\open\\command")));
+        EXPECT_TRUE(store.KeyExists(Hkcr("QuorvenProjectX\\shell\\open\\command")));
+    }
+
+    MemoryRegistry store;
+    TRegistry reg{store};
+};
+
+TEST_F(RemoveTest, DeleteKeyTreeRemovesADeepTreeBottomUpInListOrder) {
+    store.AddKey(Hkcr("T\\a\\a1\\a11\\a111"));
+    store.AddKey(Hkcr("T\\a\\a2"));
+    store.AddKey(Hkcr("T\\b"));
+    store.PutString(Hkcr("T\\b"), "v", "x");
+    store.AddKey(Hkcr("TT\\keep"));
+    reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
+    store.ClearCalls();
+    DeleteKeyTree(reg, "T");
+    std::vector<std::string> deleted;
+    for (const auto& call : store.Calls()) {
+        if (call.op == memory::RegOp::DeleteKey) {
+            deleted.push_back(call.path);
+        }
+    }
+    EXPECT_EQ(deleted, (std::vector<std::string>{"HKCR\\T\\a\\a1\\a11\\a111", "HKCR\\T\\a\\a1\\a11",
+                                                 "HKCR\\T\\a\\a1", "HKCR\\T\\a\\a2", "HKCR\\T\\a",
+                                                 "HKCR\\T\\b", "HKCR\\T"}));
+    EXPECT_FALSE(store.KeyExists(Hkcr("T")));
+    EXPECT_TRUE(store.KeyExists(Hkcr("TT\\keep")));
+    EXPECT_FALSE(reg.HasCurrentKey());
+    EXPECT_EQ(store.OpenHandleCount(), 0u);
+}
+
+TEST_F(RemoveTest, DeleteKeyTreeSkipsAKeyThatCannotBeOpenedWithItsTreeAndTheKeysAboveIt) {
+    store.AddKey(Hkcr("T\\a\\locked\\inner"));
+    store.AddKey(Hkcr("T\\a\\free"));
+    store.AddKey(Hkcr("T\\b\\c"));
+    store.DenyAccess(Hkcr("T\\a\\locked"));
+    reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
+    DeleteKeyTree(reg, "T");
+    EXPECT_EQ(store.Dump(), (std::vector<std::string>{"HKCR\\T", "HKCR\\T\\a", "HKCR\\T\\a\\locked",
+                                                      "HKCR\\T\\a\\locked\\inner"}));
+    EXPECT_EQ(store.OpenHandleCount(), 0u);
+}
+
+TEST_F(RemoveTest, DeleteKeyTreeOfAMissingKeyOrOfNothingChangesNothing) {
+    PutBystanders();
+    const auto before = store.Dump();
+    reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
+    DeleteKeyTree(reg, "Missing");
+    DeleteKeyTree(reg, "");
+    EXPECT_EQ(store.Dump(), before);
+}
+
+TEST_F(RemoveTest, RemovesACompleteAssociationAndItsExtensionSubkeys) {
+    PutBystanders();
+    PutAssociation(store, kFileTypes[0]);
+    store.AddKey(Hkcr(".qpi\\ShellNew"));
+    std::string extension = "qpi";
+    EXPECT_TRUE(RemoveAssociation(reg, extension));
+    EXPECT_EQ(extension, "qpi");
+    EXPECT_FALSE(store.KeyExists(Hkcr(".qpi")));
+    EXPECT_FALSE(store.KeyExists(Hkcr("QuorvenProject")));
+    ExpectBystanders();
+    ExpectCleanState();
+    EXPECT_FALSE(IsAssociated(reg, ".qpi"));
+}
+
+struct RemoveCase {
+    std::string name;
+    std::function<void(MemoryRegistry&)> build;
+    bool result;
+    std::vector<std::string> after; // Dump() of HKCR without the bystanders
+};
+
+class RemoveCases : public RemoveTest, public ::testing::WithParamInterface<RemoveCase> {};
+
+TEST_P(RemoveCases, ResultAndWhatStays) {
+    GetParam().build(store);
+    EXPECT_EQ(RemoveAssociation(reg, ".qpi"), GetParam().result);
+    EXPECT_EQ(store.Dump(), GetParam().after);
+    ExpectCleanState();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RemoveCases,
+    ::testing::Values(
+        RemoveCase{"NoExtensionKey", [](MemoryRegistry&) {}, false, {}},
+        RemoveCase{"NoProgIdValue",
+                   [](MemoryRegistry& s) { s.AddKey(Hkcr(".qpi")); },
+                   false,
+                   {"HKCR\\.qpi"}},
+        RemoveCase{"EmptyProgId",
+                   [](MemoryRegistry& s) { s.PutString(Hkcr(".qpi"), "", ""); },
+                   false,
+                   {"HKCR\\.qpi", "HKCR\\.qpi\\[] = 1:00"}},
+        RemoveCase{"ProgIdWithoutKeyNoSubkeys",
+                   [](MemoryRegistry& s) { s.PutString(Hkcr(".qpi"), "", "Gone"); },
+                   true,
+                   {}},
+        RemoveCase{"ProgIdWithoutKeyWithSubkey",
+                   [](MemoryRegistry& s) {
+                       s.PutString(Hkcr(".qpi"), "", "Gone");
+                       s.AddKey(Hkcr(".qpi\\ShellNew"));
+                   },
+                   false,
+                   {"HKCR\\.qpi", "HKCR\\.qpi\\ShellNew", "HKCR\\.qpi\\[] = 1:476f6e6500"}},
+        RemoveCase{"ProgIdOfTwoNames",
+                   [](MemoryRegistry& s) {
+                       PutAssociation(s, ".qpi", "Vendor\\Type");
+                       s.AddKey(Hkcr("Vendor\\Other"));
+                   },
+                   true,
+                   {"HKCR\\Vendor", "HKCR\\Vendor\\Other"}},
+        RemoveCase{"LockedKeyInTheProgIdTree",
+                   [](MemoryRegistry& s) {
+                       PutAssociation(s, ".qpi", "P");
+                       s.AddKey(Hkcr("P\\shell\\print\\command"));
+                       s.DenyAccess(Hkcr("P\\shell\\print"));
+                   },
+                   false,
+                   {"HKCR\\P", "HKCR\\P\\[] = 1:6465736372697074696f6e00", "HKCR\\P\\shell",
+                    "HKCR\\P\\shell\\print", "HKCR\\P\\shell\\print\\command"}},
+        RemoveCase{"UndeletableExtensionKey",
+                   [](MemoryRegistry& s) {
+                       PutAssociation(s, ".qpi", "P");
+                       s.RefuseDelete(Hkcr(".qpi"));
+                   },
+                   false,
+                   {"HKCR\\.qpi", "HKCR\\.qpi\\[] = 1:5000"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(RemoveTest, AProgIdNamedByAnotherExtensionIsSpared) {
+    PutAssociation(store, kFileTypes[4]); // .pas -> QuorvenUnit
+    store.PutString(Hkcr(".pasx"), "", "\\quorvenunit");
+    store.PutValue(Hkcr(".dword"), "", {reg::REG_DWORD, {1, 0, 0, 0}});
+    EXPECT_TRUE(RemoveAssociation(reg, ".pas"));
+    EXPECT_FALSE(store.KeyExists(Hkcr(".pas")));
+    EXPECT_TRUE(store.KeyExists(Hkcr("QuorvenUnit\\shell\\open\\command")));
+    EXPECT_TRUE(IsAssociated(reg, ".pasx"));
+    ExpectCleanState();
+    // The last extension that names it takes the ProgID with it.
+    EXPECT_TRUE(RemoveAssociation(reg, ".PASX"));
+    EXPECT_FALSE(store.KeyExists(Hkcr("QuorvenUnit")));
+    EXPECT_TRUE(store.KeyExists(Hkcr(".dword")));
+}
+
+TEST_F(RemoveTest, SetThenUnsetOfAnotherExtensionKeepsTheSharedProgId) {
+    ProgramHarness h;
+    h.Run({"-s.pasx", "-s.pas", "-u.pas"});
+    EXPECT_EQ(h.gui.boxes.back().text, "Disassocciation of '.pas' file type is succesful.");
+    TRegistry r(h.store);
+    EXPECT_TRUE(IsAssociated(r, ".pasx"));
+    EXPECT_FALSE(IsAssociated(r, ".pas"));
+}
+
+TEST_F(RemoveTest, AProgIdThatNamesNoKeyOfItsOwnDeletesNothing) {
+    PutBystanders();
+    store.PutString(Hkcr("shell\\open\\command"), "", "root-level");
+    for (const std::string progId : {"\\", "A\\\\B", "A\\"}) {
+        store.PutString(Hkcr(".qpi"), "", progId);
+        store.AddKey(Hkcr("A\\B"));
+        const auto before = store.Dump();
+        EXPECT_FALSE(RemoveAssociation(reg, ".qpi")) << progId;
+        EXPECT_EQ(store.Dump(), before) << progId;
+        ExpectCleanState();
+    }
+    ExpectBystanders();
+}
+
+TEST_F(RemoveTest, ExtensionThatWouldNameAnotherKeyDeletesNothing) {
+    PutAssociation(store, "txtfile\\.qpi", "P");
+    PutAssociation(store, ".qpi", "QuorvenProject");
+    const auto before = store.Dump();
+    for (const std::string extension : {"txtfile\\.qpi", "\\.qpi", ".qpi\\x"}) {
+        EXPECT_FALSE(RemoveAssociation(reg, extension)) << extension;
+    }
+    EXPECT_EQ(store.Dump(), before);
+}
+
+TEST_F(RemoveTest, ARegistryErrorOnTheExtensionKeyDeletesNothingAndLeavesNoKeyOpen) {
+    PutAssociation(store, kFileTypes[0]);
+    PutDword(store, Hkcr(".qpi"));
+    const auto before = store.Dump();
+    EXPECT_THROW(RemoveAssociation(reg, ".qpi"), ERegistryException);
+    EXPECT_EQ(store.Dump(), before);
+    ExpectCleanState();
+}
+
+TEST_F(RemoveTest, AnUnreadableSubkeyListLeavesTheTreeAndReportsFailure) {
+    PutAssociation(store, kFileTypes[0]);
+    store.FailKeyInfo(Hkcr("QuorvenProject"));
+    EXPECT_FALSE(RemoveAssociation(reg, ".qpi"));
+    EXPECT_TRUE(store.KeyExists(Hkcr("QuorvenProject\\shell\\open\\command")));
+    EXPECT_FALSE(store.KeyExists(Hkcr(".qpi"))) << "the extension key's tree still goes";
+    ExpectCleanState();
+}
+
+} // namespace
+} // namespace tarvex::testing
