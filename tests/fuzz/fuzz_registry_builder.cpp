@@ -1,0 +1,351 @@
+#include "fuzz_registry_builder.h"
+
+#include "assoc/file_types.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace tarvex::fuzz {
+
+namespace {
+
+using memory::MemoryRegistry;
+using memory::RegValue;
+
+// Parts of key names and extensions: the seven tokens, letter-case
+// variants, the separators, and characters that are legal in key names.
+constexpr std::array<std::string_view, 22> kNameParts{
+    ".", "\\", "qpi", "qpr", "qpk", "qfm", "pas", "pp",  "inc",  "QPI", "Pas",
+    "x", "A",  "B",   "txt", "q",   "i",   " ",   "[x]", "\xE9", "..",  "Qpi"};
+
+// Names of ProgID keys, the table's own among them.
+constexpr std::array<std::string_view, 14> kProgIdKeys{"QuorvenProject",
+                                                       "QuorvenProjectSource",
+                                                       "QuorvenPackage",
+                                                       "QuorvenForm",
+                                                       "QuorvenUnit",
+                                                       "QuorvenFPCUnit",
+                                                       "QuorvenInclude",
+                                                       "txtfile",
+                                                       "A",
+                                                       "A\\B",
+                                                       "X",
+                                                       "P",
+                                                       "quorvenproject",
+                                                       ".qpi"};
+
+// What an extension key may name: the keys above and texts that name no key
+// of their own, or a key below another one.
+constexpr std::array<std::string_view, 24> kProgIdTexts{"QuorvenProject",
+                                                        "QuorvenPackage",
+                                                        "QuorvenUnit",
+                                                        "QuorvenFPCUnit",
+                                                        "QuorvenInclude",
+                                                        "QuorvenForm",
+                                                        "QuorvenProjectSource",
+                                                        "",
+                                                        "\\",
+                                                        "A\\\\B",
+                                                        "X\\",
+                                                        "\\QuorvenProject",
+                                                        "QUORVENPACKAGE",
+                                                        "txtfile",
+                                                        "A\\B",
+                                                        "A",
+                                                        ".qpi",
+                                                        ".txt",
+                                                        "P",
+                                                        "Gone",
+                                                        "QuorvenProject\\shell",
+                                                        "\\\\",
+                                                        "X",
+                                                        "\\A\\B"};
+
+// Keys an association has below its ProgID, and some it does not.
+constexpr std::array<std::string_view, 7> kProgIdSubKeys{"",
+                                                         "\\DefaultIcon",
+                                                         "\\shell",
+                                                         "\\shell\\open",
+                                                         "\\shell\\open\\command",
+                                                         "\\shell\\print\\command",
+                                                         "\\x"};
+
+constexpr std::array<std::string_view, 4> kValueNames{"", "", "x", "Content Type"};
+
+constexpr std::array<std::string_view, 3> kCommands{kOpenCommand, "", "x"};
+
+constexpr std::array<std::string_view, 10> kSwitches{"-c", "-s", "-u", "-h", "-x",
+                                                     "x",  "",   "-C", "cu", "/s"};
+
+constexpr std::array<std::uint32_t, 7> kRights{reg::KEY_ALL_ACCESS,     reg::KEY_READ,
+                                               reg::KEY_QUERY_VALUE,    reg::KEY_SET_VALUE,
+                                               reg::KEY_CREATE_SUB_KEY, reg::KEY_ENUMERATE_SUB_KEYS,
+                                               reg::DELETE_ACCESS};
+
+// One decision: a number below n, from one byte.
+int Choice(FuzzedDataProvider& input, int n) {
+    return input.ConsumeIntegralInRange<int>(0, n - 1);
+}
+
+template <std::size_t N>
+std::string Pick(FuzzedDataProvider& input, const std::array<std::string_view, N>& items) {
+    return std::string(items[static_cast<std::size_t>(Choice(input, static_cast<int>(N)))]);
+}
+
+std::string NameParts(FuzzedDataProvider& input) {
+    std::string text;
+    const int count = 1 + Choice(input, 3);
+    for (int i = 0; i < count; ++i) {
+        text += Pick(input, kNameParts);
+    }
+    return text;
+}
+
+// Free bytes typed by a user: no zero byte.
+std::string FreeText(FuzzedDataProvider& input, std::size_t maxLength) {
+    std::string text = input.ConsumeRandomLengthString(maxLength);
+    std::erase(text, '\0');
+    return text;
+}
+
+// A key path below HKCR with its empty names dropped, so that the store's
+// direct view is handed only real key paths ("a\\\b\" becomes "a\b").
+std::string CleanPath(const std::string& path) {
+    std::string clean;
+    std::string name;
+    for (const char c : path + "\\") {
+        if (c != '\\') {
+            name += c;
+            continue;
+        }
+        if (!name.empty()) {
+            clean += (clean.empty() ? "" : "\\") + name;
+            name.clear();
+        }
+    }
+    return clean;
+}
+
+std::string ExtensionKey(FuzzedDataProvider& input) {
+    std::string text = ConsumeExtensionText(input);
+    if (text.empty() || text.front() != '.') {
+        text.insert(text.begin(), '.');
+    }
+    return text;
+}
+
+std::string ProgIdPath(FuzzedDataProvider& input) {
+    const std::string progId = Pick(input, kProgIdKeys); // decisions in a fixed order
+    return progId + Pick(input, kProgIdSubKeys);
+}
+
+std::string AnyKeyPath(FuzzedDataProvider& input) {
+    switch (Choice(input, 3)) {
+    case 0:
+        return ExtensionKey(input);
+    case 1:
+        return ProgIdPath(input);
+    default:
+        return NameParts(input);
+    }
+}
+
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+RegValue ConsumeValue(FuzzedDataProvider& input, const std::string& text) {
+    const auto withZero = Bytes(std::string(text) + '\0');
+    switch (Choice(input, 12)) {
+    case 0:
+        return {reg::REG_SZ, withZero};
+    case 1:
+        return {reg::REG_SZ, Bytes(text)}; // no terminating zero
+    case 2:
+        return {reg::REG_EXPAND_SZ, withZero};
+    case 3: {
+        const auto n = static_cast<std::uint8_t>(Choice(input, 256));
+        return {reg::REG_DWORD, {n, 0, 0, 0}};
+    }
+    case 4:
+        return {reg::REG_BINARY, Bytes(text)};
+    case 5:
+        return {reg::REG_NONE, Bytes(text)};
+    case 6:
+        return {reg::REG_SZ, {}}; // no data at all
+    case 7:
+        return {reg::REG_NONE, {}};
+    case 8:
+        return {reg::REG_SZ, Bytes(std::string(text) + '\0' + "tail" + '\0')};
+    case 9:
+        return {reg::REG_MULTI_SZ, Bytes(std::string(text) + '\0' + '\0')};
+    case 10:
+        return {reg::REG_QWORD, {1, 0, 0, 0, 0, 0, 0, 0}};
+    default:
+        return {reg::REG_SZ, {0}}; // only the terminating zero
+    }
+}
+
+std::string ConsumeValueText(FuzzedDataProvider& input) {
+    switch (Choice(input, 3)) {
+    case 0:
+        return Pick(input, kProgIdTexts);
+    case 1:
+        return Pick(input, kCommands);
+    default:
+        return FreeText(input, 16);
+    }
+}
+
+void PutKey(MemoryRegistry& store, const std::string& path) {
+    if (!path.empty()) {
+        store.AddKey("HKCR\\" + path);
+    }
+}
+
+void PutDefault(MemoryRegistry& store, const std::string& path, const std::string& text) {
+    if (!path.empty()) {
+        store.PutString("HKCR\\" + path, "", text);
+    }
+}
+
+// The five keys of an association, as the set routine would write them,
+// with the ProgID named as it is or from the root.
+void PutAssociation(FuzzedDataProvider& input, MemoryRegistry& store) {
+    const std::string extension = CleanPath(ExtensionKey(input));
+    const std::string progId = Pick(input, kProgIdKeys);
+    const bool fromRoot = Choice(input, 4) == 0;
+    const std::string command = Pick(input, kCommands);
+    PutDefault(store, extension, (fromRoot ? "\\" : "") + progId);
+    PutDefault(store, progId, "description");
+    PutDefault(store, progId + "\\DefaultIcon", "icon.ico");
+    PutDefault(store, progId + "\\shell\\open", std::string(kVerbText));
+    PutDefault(store, progId + "\\shell\\open\\command", command);
+}
+
+void PutFault(FuzzedDataProvider& input, MemoryRegistry& store) {
+    const int kind = Choice(input, 7);
+    if (kind == 6) {
+        store.FailKeyInfo("HKCR"); // the root's subkey list cannot be read
+        return;
+    }
+    const std::string path = CleanPath(AnyKeyPath(input));
+    if (path.empty()) {
+        return;
+    }
+    const std::string full = "HKCR\\" + path;
+    switch (kind) {
+    case 0: {
+        const auto rights = kRights[static_cast<std::size_t>(Choice(input, kRights.size()))];
+        store.DenyAccess(full, rights);
+        break;
+    }
+    case 1:
+        store.RefuseCreate(full);
+        break;
+    case 2:
+        store.FailValueWrites(full);
+        break;
+    case 3:
+        store.FailValueReads(full);
+        break;
+    case 4:
+        store.RefuseDelete(full);
+        break;
+    default:
+        store.FailKeyInfo(full);
+        break;
+    }
+}
+
+} // namespace
+
+bool Verbose() {
+    static const bool verbose = std::getenv("TARVEX_FUZZ_VERBOSE") != nullptr;
+    return verbose;
+}
+
+std::string ConsumeExtensionText(FuzzedDataProvider& input) {
+    switch (Choice(input, 4)) {
+    case 0: {
+        const auto& type = kFileTypes[static_cast<std::size_t>(Choice(input, kFileTypes.size()))];
+        std::string text(Choice(input, 2) == 0 ? type.extension : type.token);
+        if (Choice(input, 2) == 1) {
+            for (char& c : text) {
+                c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+            }
+        }
+        return text;
+    }
+    case 1:
+        return "." + NameParts(input);
+    case 2:
+        return NameParts(input);
+    default:
+        return FreeText(input, 12);
+    }
+}
+
+std::string ConsumeArgument(FuzzedDataProvider& input) {
+    if (Choice(input, 8) == 0) {
+        return FreeText(input, 12);
+    }
+    const std::string switchText = Pick(input, kSwitches); // decisions in a fixed order
+    return switchText + ConsumeExtensionText(input);
+}
+
+bool BuildRegistry(FuzzedDataProvider& input, MemoryRegistry& store) {
+    bool faults = false;
+    const int steps = Choice(input, 25);
+    for (int step = 0; step < steps; ++step) {
+        switch (Choice(input, 8)) {
+        case 0:
+            PutAssociation(input, store);
+            break;
+        case 1: { // an extension key naming something
+            const std::string path = CleanPath(ExtensionKey(input));
+            if (!path.empty()) {
+                store.PutValue("HKCR\\" + path, "", ConsumeValue(input, Pick(input, kProgIdTexts)));
+            }
+            break;
+        }
+        case 2: { // a key of a ProgID's tree with its default value
+            const std::string path = CleanPath(ProgIdPath(input));
+            store.PutValue("HKCR\\" + path, "", ConsumeValue(input, ConsumeValueText(input)));
+            break;
+        }
+        case 3:
+            PutKey(store, CleanPath(AnyKeyPath(input)));
+            break;
+        case 4: { // a value of any name on any key
+            const std::string path = CleanPath(AnyKeyPath(input));
+            const std::string name = Pick(input, kValueNames);
+            const RegValue value = ConsumeValue(input, ConsumeValueText(input));
+            if (!path.empty()) {
+                store.PutValue("HKCR\\" + path, name, value);
+            }
+            break;
+        }
+        case 5:
+            PutFault(input, store);
+            faults = true;
+            break;
+        case 6: { // a tree removed again: associations with parts missing
+            const std::string path = CleanPath(AnyKeyPath(input));
+            if (!path.empty()) {
+                store.RemoveKeyTree("HKCR\\" + path);
+            }
+            break;
+        }
+        default:
+            PutKey(store, CleanPath(ExtensionKey(input)));
+            break;
+        }
+    }
+    return faults;
+}
+
+} // namespace tarvex::fuzz

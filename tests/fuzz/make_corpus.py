@@ -1,0 +1,251 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets into corpus/command_line and
+corpus/dialog.
+
+The targets take every decision from one byte at the end of the input
+(fuzz_registry_builder.cpp): a seed is its decisions, last one first. The
+name lists below mirror the builder's; check a seed with
+TARVEX_FUZZ_VERBOSE=1 build/fuzz/tests/fuzz/fuzz_<target> <seed>.
+"""
+
+import pathlib
+
+NAME_PARTS = [".", "\\", "qpi", "qpr", "qpk", "qfm", "pas", "pp", "inc", "QPI", "Pas",
+               "x", "A", "B", "txt", "q", "i", " ", "[x]", "\xe9", "..", "Qpi"]
+PROGID_KEYS = ["QuorvenProject", "QuorvenProjectSource", "QuorvenPackage", "QuorvenForm",
+               "QuorvenUnit", "QuorvenFPCUnit", "QuorvenInclude", "txtfile", "A", "A\\B",
+               "X", "P", "quorvenproject", ".qpi"]
+PROGID_TEXTS = ["QuorvenProject", "QuorvenPackage", "QuorvenUnit", "QuorvenFPCUnit",
+                "QuorvenInclude", "QuorvenForm", "QuorvenProjectSource", "", "\\", "A\\\\B",
+                "X\\", "\\QuorvenProject", "QUORVENPACKAGE", "txtfile", "A\\B", "A", ".qpi",
+                ".txt", "P", "Gone", "QuorvenProject\\shell", "\\\\", "X", "\\A\\B"]
+PROGID_SUBKEYS = ["", "\\DefaultIcon", "\\shell", "\\shell\\open", "\\shell\\open\\command",
+                  "\\shell\\print\\command", "\\x"]
+COMMANDS = ["open", "", "x"]  # the first stands for the table's open command
+SWITCHES = ["-c", "-s", "-u", "-h", "-x", "x", "", "-C", "cu", "/s"]
+TYPES = ["qpi", "qpr", "qpk", "qfm", "pas", "pp", "inc"]
+VALUE_KINDS = ["sz", "sz-no-zero", "expand-sz", "dword", "binary", "none", "sz-empty",
+               "none-empty", "sz-embedded-zero", "multi-sz", "qword", "sz-only-zero"]
+FAULTS = ["deny", "refuse-create", "fail-writes", "fail-reads", "refuse-delete",
+          "fail-key-info", "fail-root-key-info"]
+RIGHTS = ["all", "read", "query-value", "set-value", "create-sub-key", "enumerate", "delete"]
+ROOTS = ["HKCR", "HKCU", "HKLM", "HKU"]
+ROUTINES = ["check", "set", "remove"]
+ACTIONS = ["tick", "tick2", "untick", "apply", "apply2"]
+LEAVE = ["exit", "close", "none"]
+
+
+class Seed:
+    def __init__(self):
+        self.decisions = []
+
+    def choose(self, n, value):
+        assert 0 <= value < n, (n, value)
+        self.decisions.append(value)
+
+    def pick(self, items, item):
+        self.choose(len(items), items.index(item))
+
+    def data(self):
+        return bytes(reversed(self.decisions))
+
+    # --- texts ---------------------------------------------------------
+    def table_extension(self, token, dot=True, upper=False):
+        self.choose(4, 0)
+        self.pick(TYPES, token)
+        self.choose(2, 0 if dot else 1)
+        self.choose(2, 1 if upper else 0)
+
+    def name_parts(self, *names, dot=False):
+        self.choose(4, 1 if dot else 2)
+        self.choose(3, len(names) - 1)
+        for name in names:
+            self.pick(NAME_PARTS, name)
+
+    def argument(self, switch, extension=None, **how):
+        self.choose(8, 1)  # not free bytes
+        self.pick(SWITCHES, switch)
+        self.table_extension(extension or "qpi", **how)
+
+    # --- registry --------------------------------------------------------
+    def steps(self, count):
+        self.choose(25, count)
+
+    def association(self, token, progid, from_root=False, command="open"):
+        self.choose(8, 0)
+        self.table_extension(token)
+        self.pick(PROGID_KEYS, progid)
+        self.choose(4, 0 if from_root else 1)
+        self.pick(COMMANDS, command)
+
+    def extension_value(self, token, progid_text, kind="sz", dword=1):
+        self.choose(8, 1)
+        self.table_extension(token)
+        self.pick(PROGID_TEXTS, progid_text)
+        self.value(kind, dword)
+
+    def value(self, kind, dword=1):
+        self.pick(VALUE_KINDS, kind)
+        if kind == "dword":
+            self.choose(256, dword)
+
+    def fault(self, kind, progid=None, subkey="", token=None, rights="all"):
+        self.choose(8, 5)
+        self.pick(FAULTS, kind)
+        if kind == "fail-root-key-info":
+            return
+        if token is not None:
+            self.choose(3, 0)
+            self.table_extension(token)
+        else:
+            self.choose(3, 1)
+            self.pick(PROGID_KEYS, progid)
+            self.pick(PROGID_SUBKEYS, subkey)
+        if kind == "deny":
+            self.pick(RIGHTS, rights)
+
+    def remove_tree(self, progid, subkey):
+        self.choose(8, 6)
+        self.choose(3, 1)
+        self.pick(PROGID_KEYS, progid)
+        self.pick(PROGID_SUBKEYS, subkey)
+
+    # --- the run -----------------------------------------------------------
+    def arguments(self, *args):
+        self.choose(7, len(args))
+        for switch, token in args:
+            self.argument(switch, token)
+
+    def actions(self, actions, leave):
+        self.choose(13, len(actions))
+        for action, token in actions:
+            self.pick(ACTIONS, action)
+            self.pick(TYPES, token)
+        self.pick(LEAVE, leave)
+
+    def answers(self, pattern):
+        self.choose(256, pattern)
+
+    def direct(self, *calls):
+        self.choose(4, len(calls) - 1)
+        for root, token, routine, type_token in calls:
+            self.pick(ROOTS, root)
+            self.table_extension(token)
+            self.pick(ROUTINES, routine)
+            self.pick(TYPES, type_token)
+
+
+def command_line_seeds():
+    seeds = {}
+
+    s = Seed()  # empty registry: help, then a full cycle
+    s.steps(0)
+    s.arguments(("-h", "qpi"), ("-s", "qpi"), ("-c", "qpi"), ("-u", "qpi"), ("-c", "qpi"))
+    s.answers(0xFF)
+    s.direct(("HKCU", "qpi", "set", "qpi"), ("HKLM", "qpi", "remove", "qpi"))
+    seeds["cycle"] = s
+
+    s = Seed()  # .pas and .inc share a ProgID: removing one keeps it
+    s.steps(2)
+    s.association("pas", "QuorvenUnit")
+    s.extension_value("inc", "QuorvenUnit")
+    s.arguments(("-u", "pas"), ("-c", "inc"))
+    s.answers(0xFF)
+    s.direct(("HKCU", "inc", "remove", "inc"))
+    seeds["shared-progid"] = s
+
+    s = Seed()  # a value of another type: the error report, answered OK then Cancel
+    s.steps(2)
+    s.association("qpi", "QuorvenProject")
+    s.extension_value("qpi", "QuorvenProject", kind="dword", dword=7)
+    s.arguments(("-c", "qpi"), ("-u", "qpi"))
+    s.answers(0x01)
+    s.direct(("HKCR", "qpi", "remove", "qpi"), ("HKCU", "qpi", "check", "qpi"))
+    seeds["dword-value"] = s
+
+    s = Seed()  # a value that cannot be stored, a key that cannot be created
+    s.steps(2)
+    s.fault("fail-writes", "QuorvenProject", "\\DefaultIcon")
+    s.fault("refuse-create", "QuorvenPackage", "\\shell\\open\\command")
+    s.arguments(("-s", "qpk"), ("-s", "qpi"), ("-c", "qpi"))
+    s.answers(0x00)
+    s.direct(("HKLM", "qpi", "set", "qpi"))
+    seeds["refused-writes"] = s
+
+    s = Seed()  # ProgIDs that name no key of their own, or a key below another
+    s.steps(4)
+    s.extension_value("qpi", "\\")
+    s.extension_value("qpr", "A\\\\B")
+    s.extension_value("qpk", "X\\")
+    s.association("pas", "A\\B", from_root=True)
+    s.arguments(("-u", "qpi"), ("-u", "qpr"), ("-u", "qpk"), ("-u", "pas"))
+    s.answers(0xFF)
+    s.direct(("HKCU", "pas", "check", "pas"))
+    seeds["odd-progids"] = s
+
+    s = Seed()  # a tree that cannot be deleted, an unreadable root list
+    s.steps(4)
+    s.association("inc", "QuorvenInclude")
+    s.fault("refuse-delete", "QuorvenInclude", "\\shell\\open")
+    s.fault("fail-root-key-info")
+    s.remove_tree("QuorvenInclude", "\\DefaultIcon")
+    s.arguments(("-u", "inc"), ("-s", "inc"), ("-u", "inc"))
+    s.answers(0xFF)
+    s.direct(("HKCU", "inc", "remove", "inc"))
+    seeds["undeletable"] = s
+    return seeds
+
+
+def dialog_seeds():
+    seeds = {}
+
+    s = Seed()  # tick two, Apply, untick one, Apply, Exit
+    s.steps(0)
+    s.actions([("tick", "qpi"), ("tick", "pas"), ("apply", "qpi"), ("untick", "qpi"),
+               ("apply", "qpi")], "exit")
+    s.answers(0xFF)
+    s.direct(("HKCU", "pas", "check", "pas"))
+    seeds["apply-twice"] = s
+
+    s = Seed()  # associated types, all unticked: Apply removes them; close the window
+    s.steps(3)
+    s.association("qpi", "QuorvenProject")
+    s.association("pp", "QuorvenFPCUnit")
+    s.extension_value("qfm", "QuorvenUnit", kind="expand-sz")
+    s.actions([("untick", "qpi"), ("untick", "pp"), ("apply", "qpi")], "close")
+    s.answers(0xFF)
+    s.direct(("HKLM", "qpi", "set", "qpi"))
+    seeds["untick-and-close"] = s
+
+    s = Seed()  # a raising refresh on show, a value that cannot be stored on Apply
+    s.steps(2)
+    s.extension_value("qpr", "QuorvenProjectSource", kind="binary")
+    s.fault("fail-writes", "QuorvenForm", "")
+    s.actions([("tick", "qfm"), ("apply", "qpi"), ("tick", "qpr"), ("apply", "qpi")], "none")
+    s.answers(0x05)
+    s.direct(("HKCU", "qfm", "remove", "qfm"))
+    seeds["errors-on-show-and-apply"] = s
+
+    s = Seed()  # keys that refuse access, the root's list unreadable
+    s.steps(3)
+    s.association("qpk", "QuorvenPackage")
+    s.fault("deny", token="qpk", rights="set-value")
+    s.fault("fail-root-key-info")
+    s.actions([("untick", "qpk"), ("tick", "inc"), ("apply", "qpi")], "exit")
+    s.answers(0xFF)
+    s.direct(("HKCU", "qpk", "remove", "qpk"))
+    seeds["refused-access"] = s
+    return seeds
+
+
+def main():
+    here = pathlib.Path(__file__).resolve().parent
+    for folder, seeds in (("command_line", command_line_seeds()), ("dialog", dialog_seeds())):
+        target = here / "corpus" / folder
+        target.mkdir(parents=True, exist_ok=True)
+        for name, seed in seeds.items():
+            (target / f"seed-{name}").write_bytes(seed.data())
+
+
+if __name__ == "__main__":
+    main()
