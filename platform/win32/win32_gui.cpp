@@ -1,0 +1,193 @@
+// The GUI backend over user32 and comctl32: message boxes, the main form's
+// window and the message loop.
+// First: the portable headers name constants that <windows.h> defines as
+// macros.
+#include "platform/win32/win32_platform.h"
+
+#include "platform/win32/win32_gui_form_window.h"
+#include "platform/win32/win32_gui_handles.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+// winuser.h's MessageBox macro would rename the backend's member.
+#undef MessageBox
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarvex::win32 {
+namespace {
+
+constexpr const char* kFormClassName = "TarvexForm";
+
+// Posted to the loop's thread (no window) to make GetMessage return after a
+// termination request. Unlike WM_QUIT it is ignored by the loops of modal
+// message boxes, and whatever is left of it is removed when the loop ends.
+constexpr UINT kWakeMessage = WM_APP + 0x17;
+
+// A registered window class, unregistered when the backend goes.
+class WindowClass {
+public:
+    WindowClass() = default;
+    ~WindowClass() { Reset(); }
+    WindowClass(const WindowClass&) = delete;
+    WindowClass& operator=(const WindowClass&) = delete;
+
+    bool Registered() const { return atom_ != 0; }
+    void Register(const char* name, HICON bigIcon, HICON smallIcon) {
+        Reset();
+        atom_ = FormWindow::RegisterWindowClass(name, bigIcon, smallIcon);
+        name_ = name;
+    }
+
+private:
+    void Reset() {
+        if (atom_ != 0) {
+            UnregisterClassA(name_, GetModuleHandleA(nullptr));
+            atom_ = 0;
+        }
+    }
+    ATOM atom_ = 0;
+    const char* name_ = nullptr;
+};
+
+// The program's icon MAINICON at the given size, or none when the program
+// has no such resource.
+UniqueIcon LoadMainIcon(int width, int height) {
+    return UniqueIcon(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), "MAINICON",
+                                                    IMAGE_ICON, width, height, LR_DEFAULTCOLOR)));
+}
+
+// The font of the forms: the message font of the non-client metrics (what
+// the system uses in its own dialogs and message boxes), or the stock
+// DEFAULT_GUI_FONT when that cannot be had.
+UniqueFont CreateMessageFont() {
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) {
+        // Windows before Vista knows the structure without iPaddedBorderWidth.
+        metrics.cbSize = sizeof metrics - sizeof metrics.iPaddedBorderWidth;
+        if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) {
+            return UniqueFont();
+        }
+    }
+    return UniqueFont(CreateFontIndirectA(&metrics.lfMessageFont));
+}
+
+class Win32GuiBackend final : public gui::GuiBackend {
+public:
+    ~Win32GuiBackend() override { formWindow_.reset(); }
+
+    void Initialize() override {
+        if (initialized_) {
+            return;
+        }
+        initialized_ = true;
+        INITCOMMONCONTROLSEX controls{};
+        controls.dwSize = sizeof controls;
+        controls.dwICC = ICC_STANDARD_CLASSES;
+        InitCommonControlsEx(&controls);
+        bigIcon_ = LoadMainIcon(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+        smallIcon_ = LoadMainIcon(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+        ownFont_ = CreateMessageFont();
+        font_ = ownFont_ ? ownFont_.Get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+        windowClass_.Register(kFormClassName, bigIcon_.Get(), smallIcon_.Get());
+    }
+
+    int MessageBox(const std::string& text, const std::string& caption,
+                   std::uint32_t flags) override {
+        HWND owner = nullptr;
+        if (formWindow_ != nullptr && IsWindowVisible(formWindow_->Handle())) {
+            owner = formWindow_->Handle();
+        }
+        return MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
+    }
+
+    void Run(gui::TApplication& app, gui::TForm& form) override {
+        Initialize();
+        formWindow_.reset();
+        formWindow_ = std::make_unique<FormWindow>(
+            app, form,
+            FormWindowResources{kFormClassName, bigIcon_.Get(), smallIcon_.Get(), font_});
+        app.ShowForm(form);
+        if (app.Terminated()) {
+            return;
+        }
+        if (formWindow_ != nullptr) {
+            formWindow_->Show();
+        }
+        loopThread_ = GetCurrentThreadId();
+        looping_ = true;
+        MSG msg{};
+        while (!app.Terminated()) {
+            const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+            if (got == 0 || got == -1) {
+                // WM_QUIT from elsewhere, or a broken queue: nothing more to do.
+                app.Terminate();
+                break;
+            }
+            if (msg.hwnd == nullptr && msg.message == kWakeMessage) {
+                continue;
+            }
+            HWND dialog = formWindow_ != nullptr ? formWindow_->Handle() : nullptr;
+            if (dialog != nullptr && IsDialogMessageA(dialog, &msg)) {
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        looping_ = false;
+        while (
+            PeekMessageA(&msg, reinterpret_cast<HWND>(-1), kWakeMessage, kWakeMessage, PM_REMOVE)) {
+        }
+    }
+
+    void Terminate() override {
+        if (looping_) {
+            PostThreadMessageA(loopThread_, kWakeMessage, 0, 0);
+        }
+    }
+
+    void HideForm(gui::TForm& form) override {
+        if (formWindow_ != nullptr && &formWindow_->Form() == &form) {
+            formWindow_.reset();
+        }
+    }
+
+    std::string ExeName() const override {
+        std::vector<char> buffer(MAX_PATH);
+        for (;;) {
+            const DWORD size =
+                GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+            if (size == 0) {
+                return std::string();
+            }
+            if (size < buffer.size()) {
+                return std::string(buffer.data(), size);
+            }
+            buffer.resize(buffer.size() * 2);
+        }
+    }
+
+private:
+    bool initialized_ = false;
+    UniqueIcon bigIcon_;
+    UniqueIcon smallIcon_;
+    UniqueFont ownFont_;
+    HFONT font_ = nullptr;
+    WindowClass windowClass_;
+    DWORD loopThread_ = 0;
+    bool looping_ = false;
+    std::unique_ptr<FormWindow> formWindow_;
+};
+
+} // namespace
+
+std::unique_ptr<gui::GuiBackend> CreateGuiBackend() {
+    return std::make_unique<Win32GuiBackend>();
+}
+
+} // namespace tarvex::win32

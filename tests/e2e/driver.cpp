@@ -1,0 +1,353 @@
+#include "driver.h"
+
+#include "box_icon.h"
+#include "command_line.h"
+
+#include <array>
+#include <thread>
+#include <utility>
+
+namespace tarvex::e2e {
+namespace {
+
+constexpr milliseconds kPollInterval{20};
+constexpr const char* kDialogClass = "#32770";
+// The message box's static control with its text.
+constexpr int kBoxTextId = 0xFFFF;
+// How long a box may take to paint its icon once it is shown.
+constexpr milliseconds kIconPatience{2000};
+
+struct ButtonName {
+    int id;
+    const char* name;
+};
+constexpr std::array<ButtonName, 10> kButtons{{{IDOK, "OK"},
+                                               {IDCANCEL, "Cancel"},
+                                               {IDABORT, "Abort"},
+                                               {IDRETRY, "Retry"},
+                                               {IDIGNORE, "Ignore"},
+                                               {IDYES, "Yes"},
+                                               {IDNO, "No"},
+                                               {IDTRYAGAIN, "TryAgain"},
+                                               {IDCONTINUE, "Continue"},
+                                               {IDHELP, "Help"}}};
+
+std::string WindowText(HWND window) {
+    const int length = GetWindowTextLengthA(window);
+    if (length <= 0) {
+        return std::string();
+    }
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    const int copied = GetWindowTextA(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+std::string ClassName(HWND window) {
+    std::array<char, 256> name{};
+    const int length = GetClassNameA(window, name.data(), static_cast<int>(name.size()));
+    return std::string(name.data(), static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
+bool HasStyle(HWND window, LONG_PTR style) {
+    return (GetWindowLongPtrA(window, GWL_STYLE) & style) == style;
+}
+
+// Top-level windows of a process, in z-order.
+std::vector<HWND> TopLevelWindowsOf(DWORD processId) {
+    struct Search {
+        DWORD processId;
+        std::vector<HWND> windows;
+    } search{processId, {}};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == s->processId) {
+                s->windows.push_back(window);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return std::move(search.windows);
+}
+
+MessageBoxRecord ReadBox(HWND box) {
+    MessageBoxRecord record;
+    record.caption = WindowText(box);
+    if (HWND text = GetDlgItem(box, kBoxTextId)) {
+        record.text = WindowText(text);
+    }
+    for (const ButtonName& button : kButtons) {
+        HWND control = GetDlgItem(box, button.id);
+        if (control != nullptr && HasStyle(control, WS_VISIBLE)) {
+            record.buttons.push_back(button.id);
+        }
+    }
+    record.icon = RecogniseBoxIcon(box, kIconPatience);
+    return record;
+}
+
+bool IsMessageBox(HWND window) {
+    return ClassName(window) == kDialogClass && GetDlgItem(window, kBoxTextId) != nullptr;
+}
+
+int ButtonId(Answer answer) {
+    switch (answer) {
+    case Answer::Ok:
+        return IDOK;
+    case Answer::Cancel:
+        return IDCANCEL;
+    case Answer::Yes:
+        return IDYES;
+    case Answer::No:
+        return IDNO;
+    case Answer::Close:
+        break;
+    }
+    return 0;
+}
+
+std::string Escaped(const std::string& text) {
+    std::string result;
+    for (const char c : text) {
+        if (c == '\r') {
+            result += "\\r";
+        } else if (c == '\n') {
+            result += "\\n";
+        } else if (c == '\t') {
+            result += "\\t";
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+std::optional<Answer> ParseAnswer(const std::string& word) {
+    for (const Answer answer :
+         {Answer::Ok, Answer::Cancel, Answer::Yes, Answer::No, Answer::Close}) {
+        if (AnswerName(answer) == word) {
+            return answer;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string AnswerName(Answer answer) {
+    switch (answer) {
+    case Answer::Ok:
+        return "ok";
+    case Answer::Cancel:
+        return "cancel";
+    case Answer::Yes:
+        return "yes";
+    case Answer::No:
+        return "no";
+    case Answer::Close:
+        return "close";
+    }
+    return "?";
+}
+
+std::string ButtonNames(const std::vector<int>& buttons) {
+    std::string names;
+    for (const int id : buttons) {
+        if (!names.empty()) {
+            names += ',';
+        }
+        std::string name = std::to_string(id);
+        for (const ButtonName& button : kButtons) {
+            if (button.id == id) {
+                name = button.name;
+            }
+        }
+        names += name;
+    }
+    return names;
+}
+
+std::string FormatBoxLine(const MessageBoxRecord& box) {
+    return "BOX\t" + Escaped(box.caption) + "\t" + Escaped(box.text) + "\t" +
+           ButtonNames(box.buttons) + "\t" + box.icon;
+}
+
+bool CanCreateWindows(std::string* why) {
+    HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    if (probe == nullptr) {
+        if (why != nullptr) {
+            *why = "no window can be created (error " + std::to_string(GetLastError()) +
+                   "): Wine needs an X display; set DISPLAY or run under xvfb-run -a";
+        }
+        return false;
+    }
+    DestroyWindow(probe);
+    return true;
+}
+
+Process Process::Start(const std::string& program, const std::vector<std::string>& args,
+                       std::string* error) {
+    std::string commandLine = BuildCommandLine(program, args);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    Process process;
+    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &info)) {
+        if (error != nullptr) {
+            *error = "cannot start " + program + " (error " + std::to_string(GetLastError()) + ")";
+        }
+        return process;
+    }
+    process.process_ = info.hProcess;
+    process.thread_ = info.hThread;
+    process.id_ = info.dwProcessId;
+    return process;
+}
+
+Process::~Process() {
+    Kill();
+    Close();
+}
+
+Process::Process(Process&& other) noexcept
+    : process_(std::exchange(other.process_, nullptr)),
+      thread_(std::exchange(other.thread_, nullptr)), id_(std::exchange(other.id_, 0)) {}
+
+Process& Process::operator=(Process&& other) noexcept {
+    if (this != &other) {
+        Kill();
+        Close();
+        process_ = std::exchange(other.process_, nullptr);
+        thread_ = std::exchange(other.thread_, nullptr);
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+void Process::Close() {
+    if (thread_ != nullptr) {
+        CloseHandle(thread_);
+        thread_ = nullptr;
+    }
+    if (process_ != nullptr) {
+        CloseHandle(process_);
+        process_ = nullptr;
+    }
+}
+
+bool Process::Running() const {
+    return process_ != nullptr && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
+
+bool Process::WaitForExit(milliseconds timeout, DWORD* exitCode) const {
+    if (process_ == nullptr ||
+        WaitForSingleObject(process_, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {
+        return false;
+    }
+    if (exitCode != nullptr) {
+        GetExitCodeProcess(process_, exitCode);
+    }
+    return true;
+}
+
+bool Process::WaitForIdle(milliseconds timeout) const {
+    return process_ != nullptr &&
+           WaitForInputIdle(process_, static_cast<DWORD>(timeout.count())) == 0;
+}
+
+void Process::Kill() {
+    if (Running()) {
+        TerminateProcess(process_, 0xDEAD);
+        WaitForSingleObject(process_, 5000);
+    }
+}
+
+std::optional<FoundBox> BoxWatcher::NextBox(Clock::time_point deadline) {
+    for (;;) {
+        for (HWND window : TopLevelWindowsOf(process_.Id())) {
+            // A box is read once it is shown: before, its controls may not
+            // have their final text and visibility yet.
+            if (handled_.count(window) != 0 || !IsWindowVisible(window) || !IsMessageBox(window)) {
+                continue;
+            }
+            handled_.insert(window);
+            return FoundBox{window, ReadBox(window)};
+        }
+        if (!process_.Running() || Clock::now() >= deadline) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
+bool BoxWatcher::AnswerBox(const FoundBox& box, Answer answer, Clock::time_point deadline) {
+    if (answer == Answer::Close) {
+        PostMessageA(box.window, WM_CLOSE, 0, 0);
+    } else {
+        const int id = ButtonId(answer);
+        PostMessageA(box.window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(box.window, id)));
+    }
+    while (IsWindow(box.window) && IsWindowVisible(box.window)) {
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
+}
+
+RunResult RunAndAnswer(const std::string& program, const std::vector<std::string>& args,
+                       const RunOptions& options) {
+    RunResult result;
+    if (!CanCreateWindows(&result.error)) {
+        return result;
+    }
+    Process process = Process::Start(program, args, &result.error);
+    if (!process.Started()) {
+        return result;
+    }
+    const Clock::time_point deadline = Clock::now() + options.timeout;
+    BoxWatcher watcher(process);
+    while (auto box = watcher.NextBox(deadline)) {
+        const std::size_t index = result.boxes.size();
+        result.boxes.push_back(box->record);
+        const Answer answer = index < options.answers.size() ? options.answers[index] : Answer::Ok;
+        if (!watcher.AnswerBox(*box, answer, deadline)) {
+            break;
+        }
+    }
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+    if (process.WaitForExit(std::max(left, milliseconds(0)), &result.exitCode)) {
+        result.exited = true;
+        return result;
+    }
+    result.timedOut = true;
+    result.error = "timed out after " + std::to_string(options.timeout.count()) +
+                   " ms; the program was killed";
+    process.Kill();
+    return result;
+}
+
+HWND FindProcessWindow(const Process& process, const std::string& title, milliseconds timeout) {
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        for (HWND window : TopLevelWindowsOf(process.Id())) {
+            if (IsWindowVisible(window) && ClassName(window) != kDialogClass &&
+                WindowText(window) == title) {
+                return window;
+            }
+        }
+        if (!process.Running() || Clock::now() >= deadline) {
+            return nullptr;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
+} // namespace tarvex::e2e

@@ -1,0 +1,136 @@
+// Drives a Windows program from outside, as a user would: starts it with
+// given arguments, finds the message boxes it shows (top-level windows of
+// the dialog class "#32770" belonging to its process), reads their caption,
+// text, buttons and icon, answers them, and reports the exit code. Used by
+// the end-to-end tests and by tarvex-driver.exe.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tarvex::e2e {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+inline constexpr milliseconds kDefaultTimeout{20000};
+
+// How to answer a message box: press one of its buttons, or close it
+// (WM_CLOSE, as the title bar's close button or Alt+F4 do).
+enum class Answer { Ok, Cancel, Yes, No, Close };
+std::optional<Answer> ParseAnswer(const std::string& word); // "ok", "cancel", "yes", "no", "close"
+std::string AnswerName(Answer answer);
+
+struct MessageBoxRecord {
+    std::string caption;
+    std::string text;
+    // Ids of the buttons shown (IDOK, IDCANCEL, ...), in increasing order.
+    std::vector<int> buttons;
+    // "error", "question", "warning", "information", "none", or "?" when the
+    // box shows an icon that is none of the system's.
+    std::string icon;
+};
+
+// "OK", "Cancel", "OK,Cancel" ...
+std::string ButtonNames(const std::vector<int>& buttons);
+// The CLI's line for a box: BOX, caption, text with CR and LF shown as \r
+// and \n, buttons and icon, separated by tabs.
+std::string FormatBoxLine(const MessageBoxRecord& box);
+
+// Whether this process can create a window at all. Under Wine that needs an
+// X display; without one, no program shows anything and every run would
+// look like a program that shows no message box.
+bool CanCreateWindows(std::string* why);
+
+// A started program. Its handles are closed, and the process killed if it
+// still runs, when the object goes.
+class Process {
+public:
+    // Starts program (a Windows path) with the arguments; on failure the
+    // result is not Started() and error says why.
+    static Process Start(const std::string& program, const std::vector<std::string>& args,
+                         std::string* error);
+
+    Process() = default;
+    ~Process();
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&& other) noexcept;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    bool Started() const { return process_ != nullptr; }
+    DWORD Id() const { return id_; }
+    HANDLE Handle() const { return process_; }
+    bool Running() const;
+    // Waits for the end of the process; true and its exit code when it ended
+    // in time.
+    bool WaitForExit(milliseconds timeout, DWORD* exitCode) const;
+    // Waits until the program waits for input with nothing left to do
+    // (WaitForInputIdle).
+    bool WaitForIdle(milliseconds timeout) const;
+    void Kill();
+
+private:
+    void Close();
+    HANDLE process_ = nullptr;
+    HANDLE thread_ = nullptr;
+    DWORD id_ = 0;
+};
+
+// A message box found on the screen.
+struct FoundBox {
+    HWND window = nullptr;
+    MessageBoxRecord record;
+};
+
+// Finds the message boxes of one process, one after the other, and never
+// hands out the same box twice.
+class BoxWatcher {
+public:
+    explicit BoxWatcher(const Process& process) : process_(process) {}
+
+    // The next visible message box of the process not handed out before;
+    // nothing when the process ended first or the deadline passed.
+    std::optional<FoundBox> NextBox(Clock::time_point deadline);
+    // Answers the box and waits until it is gone; false when it is still
+    // there at the deadline.
+    bool AnswerBox(const FoundBox& box, Answer answer, Clock::time_point deadline);
+
+private:
+    const Process& process_;
+    std::set<HWND> handled_;
+};
+
+struct RunOptions {
+    // The answer to the n-th box; OK for every box past the end of the list.
+    std::vector<Answer> answers;
+    milliseconds timeout = kDefaultTimeout;
+};
+
+struct RunResult {
+    std::vector<MessageBoxRecord> boxes;
+    bool exited = false;
+    DWORD exitCode = 0;
+    bool timedOut = false;
+    // Why the run failed (no display, the program did not start, timeout,
+    // a box that would not go away); empty when it ran to its end.
+    std::string error;
+    bool Completed() const { return exited && error.empty(); }
+};
+
+// Runs the program to its end, recording and answering each message box it
+// shows. At the timeout the process is killed and the result says so.
+RunResult RunAndAnswer(const std::string& program, const std::vector<std::string>& args,
+                       const RunOptions& options = {});
+
+// A visible top-level window of the process that is not a message box, with
+// the given title; null when none appears before the timeout.
+HWND FindProcessWindow(const Process& process, const std::string& title,
+                       milliseconds timeout = kDefaultTimeout);
+
+} // namespace tarvex::e2e

@@ -1,0 +1,181 @@
+#include "registry_helper.h"
+
+#include "command_line.h"
+
+#include <array>
+#include <utility>
+
+namespace tarvex::e2e {
+namespace {
+
+struct RootName {
+    const char* shortName;
+    const char* longName;
+    HKEY key;
+};
+const std::array<RootName, 4> kRoots{{{"HKCR", "HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
+                                      {"HKCU", "HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+                                      {"HKLM", "HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
+                                      {"HKU", "HKEY_USERS", HKEY_USERS}}};
+
+// The root and the path below it; no root when the path names none.
+std::pair<HKEY, std::string> SplitPath(const std::string& path) {
+    const auto slash = path.find('\\');
+    const std::string root = path.substr(0, slash);
+    const std::string rest = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+    for (const RootName& name : kRoots) {
+        if (lstrcmpiA(root.c_str(), name.shortName) == 0 ||
+            lstrcmpiA(root.c_str(), name.longName) == 0) {
+            return {name.key, rest};
+        }
+    }
+    return {nullptr, rest};
+}
+
+class OpenKey {
+public:
+    OpenKey() = default;
+    ~OpenKey() {
+        if (key_ != nullptr) {
+            RegCloseKey(key_);
+        }
+    }
+    OpenKey(const OpenKey&) = delete;
+    OpenKey& operator=(const OpenKey&) = delete;
+    HKEY* Out() { return &key_; }
+    HKEY Get() const { return key_; }
+
+private:
+    HKEY key_ = nullptr;
+};
+
+class OwnedHandle {
+public:
+    OwnedHandle() = default;
+    ~OwnedHandle() { Reset(); }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+    HANDLE* Out() { return &handle_; }
+    HANDLE Get() const { return handle_; }
+    void Reset() {
+        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) {
+            CloseHandle(handle_);
+        }
+        handle_ = nullptr;
+    }
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+} // namespace
+
+CapturedRun RunCaptured(const std::string& program, const std::vector<std::string>& args,
+                        DWORD timeoutMs) {
+    CapturedRun run;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    OwnedHandle readEnd;
+    OwnedHandle writeEnd;
+    if (!CreatePipe(readEnd.Out(), writeEnd.Out(), &inherit, 0)) {
+        return run;
+    }
+    SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = writeEnd.Get();
+    startup.hStdError = writeEnd.Get();
+    PROCESS_INFORMATION info{};
+    std::string commandLine = BuildCommandLine(program, args);
+    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info)) {
+        return run;
+    }
+    run.started = true;
+    CloseHandle(info.hThread);
+    // Only the child holds the write end now: reading ends when it exits.
+    writeEnd.Reset();
+    std::array<char, 4096> buffer{};
+    DWORD read = 0;
+    while (
+        ReadFile(readEnd.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) &&
+        read > 0) {
+        run.output.append(buffer.data(), read);
+    }
+    if (WaitForSingleObject(info.hProcess, timeoutMs) != WAIT_OBJECT_0) {
+        TerminateProcess(info.hProcess, 0xDEAD);
+    }
+    GetExitCodeProcess(info.hProcess, &run.exitCode);
+    CloseHandle(info.hProcess);
+    return run;
+}
+
+CapturedRun RunReg(const std::vector<std::string>& args) {
+    std::array<char, MAX_PATH> system{};
+    const UINT length = GetSystemDirectoryA(system.data(), static_cast<UINT>(system.size()));
+    return RunCaptured(std::string(system.data(), length) + "\\reg.exe", args);
+}
+
+bool CreateKey(const std::string& path) {
+    const auto [root, subKey] = SplitPath(path);
+    OpenKey key;
+    return root != nullptr && RegCreateKeyExA(root, subKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                              nullptr, key.Out(), nullptr) == ERROR_SUCCESS;
+}
+
+bool CreateKeyWithDefault(const std::string& path, std::uint32_t type, const std::string& text) {
+    const auto [root, subKey] = SplitPath(path);
+    OpenKey key;
+    if (root == nullptr || RegCreateKeyExA(root, subKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                           nullptr, key.Out(), nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    const bool terminated = type == REG_SZ || type == REG_EXPAND_SZ;
+    const auto size = static_cast<DWORD>(text.size() + (terminated ? 1 : 0));
+    return RegSetValueExA(key.Get(), nullptr, 0, type, reinterpret_cast<const BYTE*>(text.c_str()),
+                          size) == ERROR_SUCCESS;
+}
+
+std::optional<DefaultValue> ReadDefault(const std::string& path) {
+    const auto [root, subKey] = SplitPath(path);
+    OpenKey key;
+    if (root == nullptr ||
+        RegOpenKeyExA(root, subKey.c_str(), 0, KEY_QUERY_VALUE, key.Out()) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExA(key.Get(), nullptr, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    std::string data(size, '\0');
+    if (RegQueryValueExA(key.Get(), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                         &size) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    data.resize(size);
+    if ((type == REG_SZ || type == REG_EXPAND_SZ) && !data.empty() && data.back() == '\0') {
+        data.pop_back();
+    }
+    return DefaultValue{type, data};
+}
+
+bool KeyExists(const std::string& path) {
+    const auto [root, subKey] = SplitPath(path);
+    OpenKey key;
+    return root != nullptr &&
+           RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ, key.Out()) == ERROR_SUCCESS;
+}
+
+bool DeleteTree(const std::string& path) {
+    const auto [root, subKey] = SplitPath(path);
+    if (root == nullptr || subKey.empty()) {
+        return false; // never a whole root
+    }
+    const LONG status = RegDeleteTreeA(root, subKey.c_str());
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
+} // namespace tarvex::e2e

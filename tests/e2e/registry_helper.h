@@ -1,0 +1,44 @@
+// The registry of the test prefix, for setting up and checking what
+// tarvex.exe does: through reg.exe (as a user at a prompt would) and
+// directly through advapi32. Paths name the root by its short or long name:
+// "HKCR\.qpi", "HKEY_CURRENT_USER\Software\Test".
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvex::e2e {
+
+struct CapturedRun {
+    bool started = false;
+    DWORD exitCode = 0;
+    std::string output; // standard output and standard error together
+};
+
+// Runs a program to its end (at most timeoutMs) with its output captured.
+CapturedRun RunCaptured(const std::string& program, const std::vector<std::string>& args,
+                        DWORD timeoutMs = 20000);
+
+// reg.exe of the prefix's system folder with the arguments, e.g.
+// RunReg({"query", "HKCR\\.qpi", "/ve"}).
+CapturedRun RunReg(const std::vector<std::string>& args);
+
+struct DefaultValue {
+    std::uint32_t type = REG_NONE;
+    std::string data; // raw bytes; a string value without its terminating zero
+};
+
+// Creates the key (and its parents) and sets its default value; text is
+// stored with a terminating zero for REG_SZ and REG_EXPAND_SZ.
+bool CreateKeyWithDefault(const std::string& path, std::uint32_t type, const std::string& text);
+bool CreateKey(const std::string& path);
+std::optional<DefaultValue> ReadDefault(const std::string& path);
+bool KeyExists(const std::string& path);
+// Deletes the key with everything below it; true also when it did not exist.
+bool DeleteTree(const std::string& path);
+
+} // namespace tarvex::e2e

@@ -1,0 +1,75 @@
+#!/bin/sh
+# Takes a picture of tarvex.exe's main dialog, as the program shows it with
+# no arguments, on a private X display:
+#
+#   tests/e2e/screenshot.sh OUTPUT.png [BUILD_DIR]    (BUILD_DIR: build/win64)
+#
+# Starts Xvfb (24-bit) on a free display, runs tarvex.exe under Wine in a
+# prefix of its own inside the build folder (never one a test run is using),
+# waits for the window titled "Tarvex", grabs it with ImageMagick's import
+# (the whole screen when the window cannot be grabbed alone), then ends
+# tarvex, that prefix's wineserver and Xvfb.
+set -eu
+
+usage() {
+  echo "usage: $0 OUTPUT.png [BUILD_DIR]" >&2
+  exit 2
+}
+[ $# -ge 1 ] && [ $# -le 2 ] || usage
+out=$1
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${2:-$root/build/win64}" && pwd)
+exe="$build/tarvex.exe"
+[ -f "$exe" ] || { echo "$0: no $exe: build it first" >&2; exit 1; }
+wine_run="$root/tests/wine/wine-run"
+title=Tarvex
+
+WINEPREFIX="$build/screenshot-prefix"
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+display=90
+while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
+  display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+tarvex_pid=
+cleanup() {
+  [ -n "$tarvex_pid" ] && kill "$tarvex_pid" 2>/dev/null || true
+  wineserver -k >/dev/null 2>&1 || true
+  kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT INT TERM
+export DISPLAY=":$display"
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+  tries=$1
+  shift
+  while ! "$@" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+wait_for 100 xdpyinfo || { echo "$0: Xvfb did not start on :$display" >&2; exit 1; }
+
+# Without a window manager, Wine draws the windows' frames itself only for
+# unmanaged windows; the first start also makes the prefix (about 10 s).
+wineserver -p </dev/null >/dev/null 2>&1 || true
+"$wine_run" reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f >/dev/null 2>&1
+
+"$wine_run" "$exe" </dev/null >/dev/null 2>&1 &
+tarvex_pid=$!
+
+if ! wait_for 300 xwininfo -name "$title"; then
+  echo "$0: no window titled \"$title\" appeared" >&2
+  exit 1
+fi
+sleep 1 # let it paint
+
+if ! import -window "$title" "$out" 2>/dev/null; then
+  import -window root "$out"
+fi
+echo "$out: $(identify -format '%wx%h' "$out")"
