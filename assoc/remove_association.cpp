@@ -13,27 +13,44 @@ bool KeyExists(TRegistry& reg, const std::string& path) {
     return exists;
 }
 
-// True when an extension key other than 'extensionKey' names the same
-// ProgID: removing the ProgID's tree would break that extension too.
-bool ProgIdNamedElsewhere(TRegistry& reg, const std::string& progIdName,
-                          const std::string& extensionKey) {
-    for (const std::string& name : reg.GetKeyNames()) { // the root's subkeys
+// What the current key's default value says about a ProgID.
+enum class Naming { No, Yes, Unknown };
+
+Naming DefaultValueNames(TRegistry& reg, const std::string& progIdName) {
+    std::uint32_t type = reg::REG_NONE;
+    std::uint32_t size = 0;
+    if (!reg.GetDataInfo("", &type, &size) || size == 0 ||
+        (type != reg::REG_SZ && type != reg::REG_EXPAND_SZ)) {
+        return Naming::No; // no value, or one that is no string, names no ProgID
+    }
+    try {
+        const auto named = ProgIdKeyName(reg.ReadString(""));
+        return named && SameKeyName(*named, progIdName) ? Naming::Yes : Naming::No;
+    } catch (const ERegistryException&) {
+        return Naming::Unknown; // the text could not be fetched
+    }
+}
+
+// True unless every other extension key (a subkey of the root whose name
+// begins with ".") could be read and none names the ProgID. Deleting the
+// ProgID's tree while another extension still names it would break that
+// extension too, so a look-up that cannot be completed keeps the ProgID.
+bool ProgIdMayBeNamedElsewhere(TRegistry& reg, const std::string& progIdName,
+                               const std::string& extensionKey) {
+    std::vector<std::string> names;
+    if (!reg.GetKeyNames(names)) { // the root's subkeys: no key is open
+        return true;
+    }
+    for (const std::string& name : names) {
         if (name.empty() || name.front() != '.' || SameKeyName(name, extensionKey)) {
             continue;
         }
         if (!reg.OpenKeyReadOnly(name)) {
-            continue;
+            return true;
         }
-        std::string named;
-        try {
-            named = reg.ReadString("");
-        } catch (const ERegistryException&) {
-            // A value that is no string names no ProgID; it is that
-            // extension's business, not this removal's.
-        }
+        const Naming naming = DefaultValueNames(reg, progIdName);
         reg.CloseKey();
-        const auto other = ProgIdKeyName(named);
-        if (other && SameKeyName(*other, progIdName)) {
+        if (naming != Naming::No) {
             return true;
         }
     }
@@ -82,7 +99,7 @@ bool RemoveAssociation(TRegistry& reg, std::string extension) {
     }
     reg.CloseKey();
 
-    if (ProgIdNamedElsewhere(reg, *progIdName, extensionKey)) {
+    if (ProgIdMayBeNamedElsewhere(reg, *progIdName, extensionKey)) {
         DeleteKeyTree(reg, extensionKey);
         reg.DeleteKey(extensionKey);
         return !KeyExists(reg, extensionKey);

@@ -68,7 +68,7 @@ void TRegistry::CloseKey() {
 std::string TRegistry::ReadString(const std::string& name) {
     std::uint32_t type = reg::REG_NONE;
     std::uint32_t size = 0;
-    if (api_.QueryValue(current_, name, &type, nullptr, &size) != reg::ERROR_SUCCESS) {
+    if (!GetDataInfo(name, &type, &size)) {
         return {}; // no such value
     }
     if (size == 0) {
@@ -101,13 +101,20 @@ void TRegistry::WriteString(const std::string& name, const std::string& text) {
 
 std::vector<std::string> TRegistry::GetKeyNames() {
     std::vector<std::string> names;
+    GetKeyNames(names);
+    return names;
+}
+
+bool TRegistry::GetKeyNames(std::vector<std::string>& names) {
+    names.clear();
     const reg::Key key = current_ != 0 ? current_ : root_;
     std::uint32_t count = 0;
     std::uint32_t maxLen = 0;
     if (api_.QueryInfoKey(key, &count, &maxLen) != reg::ERROR_SUCCESS) {
-        return names;
+        return false;
     }
     names.reserve(count);
+    bool complete = true;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string name;
         const long status = api_.EnumKey(key, i, &name);
@@ -116,9 +123,15 @@ std::vector<std::string> TRegistry::GetKeyNames() {
         }
         if (status == reg::ERROR_SUCCESS) {
             names.push_back(std::move(name));
+        } else {
+            complete = false;
         }
     }
-    return names;
+    return complete;
+}
+
+bool TRegistry::GetDataInfo(const std::string& name, std::uint32_t* type, std::uint32_t* size) {
+    return api_.QueryValue(current_, name, type, nullptr, size) == reg::ERROR_SUCCESS;
 }
 
 bool TRegistry::DeleteKey(const std::string& path) {

@@ -60,6 +60,13 @@ public:
     // is open), in the order the registry lists them. Empty when the key's
     // information cannot be read.
     std::vector<std::string> GetKeyNames();
+    // The same, telling whether the list is complete: false when the key's
+    // information or one of the names could not be read.
+    bool GetKeyNames(std::vector<std::string>& names);
+
+    // Type and size of a value of the current key; false when the value is
+    // missing or cannot be queried.
+    bool GetDataInfo(const std::string& name, std::uint32_t* type, std::uint32_t* size);
 
     // Deletes the key at path (one key; fails while it has subkeys).
     bool DeleteKey(const std::string& path);

@@ -256,8 +256,9 @@ void CheckSet(Shown kind, const FaultSite& site, const MemoryRegistry& before,
 // - a key below the two that cannot be deleted keeps itself and every key
 //   above it: the "failed" box; the extension key and the ProgID key may be
 //   deleted a second time after their trees, which makes one refusal good;
-// - failures reading other extension keys (the look-up for a shared
-//   ProgID) skip that key: the removal goes on and succeeds;
+// - failures in the look-up for a shared ProgID (the root's subkey list,
+//   other extension keys) keep the ProgID, since it may still be named:
+//   the extension key goes and the removal succeeds;
 // - a key of the two trees that cannot be opened or listed is left with
 //   its tree ("failed"), unless it was already gone or had no subkeys.
 // The box never lies: success means both keys are gone, failure that one
@@ -283,12 +284,16 @@ Kinds ExpectUnset(const FaultSite& site) {
     return {Shown::UnsetOk, Shown::UnsetFailed};
 }
 
-void CheckUnset(Shown kind, const FaultSite&, const MemoryRegistry& before,
+void CheckUnset(Shown kind, const FaultSite& site, const MemoryRegistry& before,
                 const MemoryRegistry& after) {
+    const std::string& path = site.Call().path;
+    const bool inLookUp = !InTree(path, kExtensionKey) && !InTree(path, kProgIdKey);
     switch (kind) {
     case Shown::UnsetOk:
         EXPECT_FALSE(after.KeyExists(kExtensionKey));
-        EXPECT_FALSE(after.KeyExists(kProgIdKey));
+        if (!inLookUp) {
+            EXPECT_FALSE(after.KeyExists(kProgIdKey));
+        }
         break;
     case Shown::UnsetFailed:
         EXPECT_TRUE(after.KeyExists(kExtensionKey) || after.KeyExists(kProgIdKey))
@@ -503,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
 // and reports success. Keeping the ProgID whenever the look-up could not be
 // completed would leave .qpi2 working. Disabled until the remove routine
 // decides this; run it with --gtest_also_run_disabled_tests.
-TEST(FaultInjectionFindings, DISABLED_AnIncompleteLookUpKeepsASharedProgId) {
+TEST(FaultInjectionFindings, AnIncompleteLookUpKeepsASharedProgId) {
     const std::vector<std::pair<std::string, std::function<void(MemoryRegistry&)>>> cases{
         {"root subkey list unreadable", [](MemoryRegistry& s) { s.FailKeyInfo("HKCR"); }},
         {"other extension key locked",
