@@ -55,8 +55,8 @@ public:
                  reg::Key* result) override;
     long CreateKey(reg::Key parent, const std::string& subKey, std::uint32_t options,
                    std::uint32_t access, reg::Key* result) override;
-    long QueryValue(reg::Key key, const std::string& name, std::uint32_t* type,
-                    std::uint8_t* data, std::uint32_t* size) override;
+    long QueryValue(reg::Key key, const std::string& name, std::uint32_t* type, std::uint8_t* data,
+                    std::uint32_t* size) override;
     long SetValue(reg::Key key, const std::string& name, std::uint32_t type,
                   const std::uint8_t* data, std::uint32_t size) override;
     long QueryInfoKey(reg::Key key, std::uint32_t* subKeys, std::uint32_t* maxSubKeyLen) override;
@@ -78,8 +78,8 @@ public:
     // nullopt when the value is missing or of another type.
     std::optional<std::string> GetString(const std::string& path,
                                          const std::string& name = "") const;
-    // Names of the direct subkeys, in the order the store lists them (the
-    // order of creation, as in the Windows registry for new keys).
+    // Names of the direct subkeys, in the order the store lists them: by
+    // name with ASCII case ignored, as advapi32 enumerates subkeys.
     std::vector<std::string> SubKeyNames(const std::string& path) const;
     // The whole tree below a root as sorted lines "path" and
     // "path\[name] = type:hexdata", for comparing states.
@@ -88,7 +88,8 @@ public:
     // Fault injection, by test path. Each applies to the key at that path
     // (matched without case) for as long as the store lives.
     // Opening or creating the key with any right in 'rights' fails with
-    // ERROR_ACCESS_DENIED (KEY_ALL_ACCESS refuses every open).
+    // ERROR_ACCESS_DENIED (KEY_ALL_ACCESS refuses every open). Deleting the
+    // key opens it for DELETE, so that fails too when 'rights' holds it.
     void DenyAccess(const std::string& path, std::uint32_t rights = reg::KEY_ALL_ACCESS);
     // Creating this key (when missing) fails with ERROR_ACCESS_DENIED.
     void RefuseCreate(const std::string& path);

@@ -1,0 +1,728 @@
+// The store follows what advapi32 does, as the conformance suite measures it
+// under Wine: subkeys listed by name with case folded (not in creation
+// order), a path with a leading "\" refused with ERROR_BAD_PATHNAME, empty
+// names between separators skipped, an empty path opening the key anew (a
+// predefined key comes back as itself), a handle's rights checked for value
+// reads and writes and enumeration but not for creating, opening or deleting
+// keys below it, and string data given without its terminating zero counted
+// with the zero that follows it.
+#include "platform/memory/memory_registry.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_map>
+
+namespace tarvex::memory {
+
+namespace {
+
+using reg::Key;
+
+// advapi32 answers a value write with a null data pointer and a non-zero
+// size with ERROR_NOACCESS (winerror.h).
+constexpr long kErrorNoAccess = 998;
+
+// advapi32 takes key names one character longer than the documented limit
+// and refuses anything longer with ERROR_INVALID_PARAMETER.
+constexpr std::size_t kLongestAcceptedName = reg::kMaxKeyNameLength + 1;
+
+// Generic rights and MAXIMUM_ALLOWED, as a caller may pass them in an access mask.
+constexpr std::uint32_t kGenericRead = 0x80000000u;
+constexpr std::uint32_t kGenericWrite = 0x40000000u;
+constexpr std::uint32_t kGenericExecute = 0x20000000u;
+constexpr std::uint32_t kGenericAll = 0x10000000u;
+constexpr std::uint32_t kMaximumAllowed = 0x02000000u;
+
+// The specific key rights an access mask grants.
+std::uint32_t GrantedRights(std::uint32_t access) {
+    std::uint32_t rights = access & 0x00FFFFFFu;
+    if ((access & (kGenericRead | kGenericExecute)) != 0) {
+        rights |= reg::KEY_READ;
+    }
+    if ((access & kGenericWrite) != 0) {
+        rights |= reg::KEY_WRITE;
+    }
+    if ((access & (kGenericAll | kMaximumAllowed)) != 0) {
+        rights |= reg::KEY_ALL_ACCESS;
+    }
+    return rights;
+}
+
+// Key and value names compare with ASCII letters folded to lower case, which
+// is also the order the registry lists subkeys in.
+std::string Folded(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return folded;
+}
+
+bool IsStringType(std::uint32_t type) {
+    return type == reg::REG_SZ || type == reg::REG_EXPAND_SZ || type == reg::REG_MULTI_SZ;
+}
+
+std::vector<std::string_view> SplitPath(std::string_view path) {
+    std::vector<std::string_view> names;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('\\', start), path.size());
+        if (end > start) {
+            names.push_back(path.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return names;
+}
+
+struct NamedValue {
+    std::string name; // as first stored
+    RegValue value;
+};
+
+struct Node : std::enable_shared_from_this<Node> {
+    std::string name;       // as created
+    std::string folded;     // name with case folded
+    std::string path;       // full test path, "HKCR\.qpi\shell"
+    std::string foldedPath; // the same with case folded, for fault lookup
+    Node* parent = nullptr; // valid while the key is not deleted
+    bool deleted = false;
+    // Sorted by folded name: the order the registry enumerates subkeys in.
+    std::vector<std::shared_ptr<Node>> children;
+    std::map<std::string, NamedValue> values; // by folded name
+
+    auto LowerBound(std::string_view foldedName) const {
+        return std::lower_bound(children.begin(), children.end(), foldedName,
+                                [](const std::shared_ptr<Node>& child, std::string_view n) {
+                                    return child->folded < n;
+                                });
+    }
+
+    Node* Child(std::string_view name) const {
+        const std::string foldedName = Folded(name);
+        const auto at = LowerBound(foldedName);
+        return at != children.end() && (*at)->folded == foldedName ? at->get() : nullptr;
+    }
+
+    Node* AddChild(std::string_view childName) {
+        auto child = std::make_shared<Node>();
+        child->name = std::string(childName);
+        child->folded = Folded(childName);
+        child->path = path + "\\" + child->name;
+        child->foldedPath = foldedPath + "\\" + child->folded;
+        child->parent = this;
+        const auto at = LowerBound(child->folded);
+        return children.insert(at, std::move(child))->get();
+    }
+
+    // Takes the key out of its parent's list; the caller holds it from then on.
+    std::shared_ptr<Node> Detach() {
+        std::shared_ptr<Node> self = shared_from_this();
+        parent->children.erase(parent->LowerBound(folded));
+        parent = nullptr;
+        return self;
+    }
+};
+
+// Marks a key and everything below it deleted, so that handles still open
+// on them answer ERROR_KEY_DELETED.
+void MarkDeleted(Node& node) {
+    for (const auto& child : node.children) {
+        MarkDeleted(*child);
+    }
+    node.children.clear();
+    node.values.clear();
+    node.deleted = true;
+    node.parent = nullptr;
+}
+
+struct RootName {
+    Key key;
+    const char* shortName;
+    const char* longName;
+};
+
+constexpr std::array<RootName, 4> kRoots{{
+    {reg::HKEY_CLASSES_ROOT, "HKCR", "HKEY_CLASSES_ROOT"},
+    {reg::HKEY_CURRENT_USER, "HKCU", "HKEY_CURRENT_USER"},
+    {reg::HKEY_LOCAL_MACHINE, "HKLM", "HKEY_LOCAL_MACHINE"},
+    {reg::HKEY_USERS, "HKU", "HKEY_USERS"},
+}};
+
+std::string Hex(const std::vector<std::uint8_t>& data) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(data.size() * 2);
+    for (const std::uint8_t byte : data) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0x0F];
+    }
+    return text;
+}
+
+void DumpInto(const Node& node, std::vector<std::string>& lines, bool withKeyLine) {
+    if (withKeyLine) {
+        lines.push_back(node.path);
+    }
+    for (const auto& [folded, value] : node.values) {
+        lines.push_back(node.path + "\\[" + value.name + "] = " + std::to_string(value.value.type) +
+                        ":" + Hex(value.value.data));
+    }
+    for (const auto& child : node.children) {
+        DumpInto(*child, lines, true);
+    }
+}
+
+} // namespace
+
+struct MemoryRegistry::Impl {
+    struct Handle {
+        std::shared_ptr<Node> node;
+        std::uint32_t rights;
+    };
+
+    // What a key argument of a call refers to.
+    struct Resolved {
+        Node* node = nullptr;
+        std::uint32_t rights = 0;
+        bool predefined = false;
+    };
+
+    std::array<std::shared_ptr<Node>, kRoots.size()> roots;
+    std::unordered_map<Key, Handle> handles;
+    Key nextHandle = 1;
+
+    std::map<std::string, std::uint32_t> deniedRights; // by folded test path
+    std::set<std::string> refusedCreates;
+    std::set<std::string> failedWrites;
+    std::set<std::string> failedReads;
+    std::set<std::string> refusedDeletes;
+    std::set<std::string> failedKeyInfo;
+
+    FaultHook hook;
+    std::vector<RegCall> calls;
+
+    Impl() {
+        for (std::size_t i = 0; i < kRoots.size(); ++i) {
+            roots[i] = std::make_shared<Node>();
+            roots[i]->name = kRoots[i].shortName;
+            roots[i]->folded = Folded(roots[i]->name);
+            roots[i]->path = roots[i]->name;
+            roots[i]->foldedPath = roots[i]->folded;
+        }
+    }
+
+    Resolved Resolve(Key key) const {
+        for (std::size_t i = 0; i < kRoots.size(); ++i) {
+            if (kRoots[i].key == key) {
+                return {roots[i].get(), reg::KEY_ALL_ACCESS, true};
+            }
+        }
+        const auto at = handles.find(key);
+        if (at == handles.end()) {
+            return {};
+        }
+        return {at->second.node.get(), at->second.rights, false};
+    }
+
+    // The common checks of a call on a key: a known handle, the rights the
+    // call needs, and a key that still exists.
+    static long Check(const Resolved& key, std::uint32_t needed) {
+        if (key.node == nullptr) {
+            return reg::ERROR_INVALID_HANDLE;
+        }
+        if ((key.rights & needed) != needed) {
+            return reg::ERROR_ACCESS_DENIED;
+        }
+        if (key.node->deleted) {
+            return reg::ERROR_KEY_DELETED;
+        }
+        return reg::ERROR_SUCCESS;
+    }
+
+    // A path handed to Open/Create/DeleteKey: a leading "\" is refused, empty
+    // names between separators are skipped, over-long names are refused.
+    static long ParseApiPath(const std::string& subKey, std::vector<std::string_view>* names) {
+        if (!subKey.empty() && subKey.front() == '\\') {
+            return reg::ERROR_BAD_PATHNAME;
+        }
+        *names = SplitPath(subKey);
+        for (const auto name : *names) {
+            if (name.size() > kLongestAcceptedName) {
+                return reg::ERROR_INVALID_PARAMETER;
+            }
+        }
+        return reg::ERROR_SUCCESS;
+    }
+
+    // Follows names from node as far as keys exist; returns how many were found.
+    static std::size_t Walk(Node*& node, const std::vector<std::string_view>& names) {
+        std::size_t found = 0;
+        while (found < names.size()) {
+            Node* child = node->Child(names[found]);
+            if (child == nullptr) {
+                break;
+            }
+            node = child;
+            ++found;
+        }
+        return found;
+    }
+
+    // The test path of the key a call names: stored names for keys that
+    // exist, the caller's names for the rest.
+    std::string PathFor(Key parent, const std::string& subKey) const {
+        const Resolved base = Resolve(parent);
+        if (base.node == nullptr) {
+            return subKey;
+        }
+        if (!subKey.empty() && subKey.front() == '\\') {
+            return base.node->path + subKey;
+        }
+        const auto names = SplitPath(subKey);
+        Node* node = base.node;
+        const std::size_t found = base.node->deleted ? 0 : Walk(node, names);
+        std::string path = node->path;
+        for (std::size_t i = found; i < names.size(); ++i) {
+            path += "\\";
+            path += names[i];
+        }
+        return path;
+    }
+
+    std::string PathOf(Key key) const {
+        const Resolved resolved = Resolve(key);
+        return resolved.node != nullptr ? resolved.node->path : std::string();
+    }
+
+    // Records the call and asks the fault hook about it.
+    long Enter(RegOp op, std::string path, const std::string& valueName = {}) {
+        calls.push_back(RegCall{op, std::move(path), valueName});
+        return hook ? hook(calls.back()) : reg::ERROR_SUCCESS;
+    }
+
+    // Whether DenyAccess refuses opening the key at foldedPath with access.
+    bool Denied(const std::string& foldedPath, std::uint32_t access) const {
+        const auto at = deniedRights.find(foldedPath);
+        if (at == deniedRights.end()) {
+            return false;
+        }
+        const std::uint32_t denied = at->second;
+        return (denied & GrantedRights(access)) != 0 ||
+               (denied & reg::KEY_ALL_ACCESS) == reg::KEY_ALL_ACCESS;
+    }
+
+    Key NewHandle(Node* node, std::uint32_t access) {
+        const Key key = nextHandle++;
+        handles.emplace(key, Handle{node->shared_from_this(), GrantedRights(access)});
+        return key;
+    }
+
+    // Test paths: a root's short or long name, then key names.
+    struct TestPath {
+        Node* root;
+        std::vector<std::string_view> names;
+    };
+
+    TestPath ParseTestPath(const std::string& path) const {
+        auto names = SplitPath(path);
+        if (!names.empty()) {
+            const std::string rootName = Folded(names.front());
+            for (std::size_t i = 0; i < kRoots.size(); ++i) {
+                if (rootName == Folded(kRoots[i].shortName) ||
+                    rootName == Folded(kRoots[i].longName)) {
+                    names.erase(names.begin());
+                    return {roots[i].get(), std::move(names)};
+                }
+            }
+        }
+        throw std::invalid_argument("not a registry test path: \"" + path + "\"");
+    }
+
+    std::string FoldedTestPath(const std::string& path) const {
+        const TestPath parsed = ParseTestPath(path);
+        std::string folded = parsed.root->foldedPath;
+        for (const auto name : parsed.names) {
+            folded += '\\';
+            folded += Folded(name);
+        }
+        return folded;
+    }
+
+    Node* FindKey(const std::string& path) const {
+        const TestPath parsed = ParseTestPath(path);
+        Node* node = parsed.root;
+        return Walk(node, parsed.names) == parsed.names.size() ? node : nullptr;
+    }
+
+    Node* MakeKey(const std::string& path) {
+        const TestPath parsed = ParseTestPath(path);
+        Node* node = parsed.root;
+        for (std::size_t i = Walk(node, parsed.names); i < parsed.names.size(); ++i) {
+            node = node->AddChild(parsed.names[i]);
+        }
+        return node;
+    }
+};
+
+MemoryRegistry::MemoryRegistry() : impl_(std::make_unique<Impl>()) {}
+
+MemoryRegistry::~MemoryRegistry() = default;
+
+long MemoryRegistry::OpenKey(reg::Key parent, const std::string& subKey, std::uint32_t access,
+                             reg::Key* result) {
+    if (const long fault = impl_->Enter(RegOp::Open, impl_->PathFor(parent, subKey))) {
+        return fault;
+    }
+    const Impl::Resolved base = impl_->Resolve(parent);
+    if (const long status = Impl::Check(base, 0)) {
+        return status;
+    }
+    std::vector<std::string_view> names;
+    if (const long status = Impl::ParseApiPath(subKey, &names)) {
+        return status;
+    }
+    if (result == nullptr) {
+        return reg::ERROR_INVALID_PARAMETER;
+    }
+    Node* node = base.node;
+    if (Impl::Walk(node, names) != names.size()) {
+        return reg::ERROR_FILE_NOT_FOUND;
+    }
+    if (impl_->Denied(node->foldedPath, access)) {
+        return reg::ERROR_ACCESS_DENIED;
+    }
+    // advapi32 hands back a predefined key itself when asked to open it anew.
+    *result = names.empty() && base.predefined ? parent : impl_->NewHandle(node, access);
+    return reg::ERROR_SUCCESS;
+}
+
+long MemoryRegistry::CreateKey(reg::Key parent, const std::string& subKey,
+                               std::uint32_t /*options*/, std::uint32_t access, reg::Key* result) {
+    if (const long fault = impl_->Enter(RegOp::Create, impl_->PathFor(parent, subKey))) {
+        return fault;
+    }
+    // The handle's own rights do not limit what may be created below it.
+    const Impl::Resolved base = impl_->Resolve(parent);
+    if (const long status = Impl::Check(base, 0)) {
+        return status;
+    }
+    std::vector<std::string_view> names;
+    if (const long status = Impl::ParseApiPath(subKey, &names)) {
+        return status;
+    }
+    if (result == nullptr) {
+        return reg::ERROR_INVALID_PARAMETER;
+    }
+    Node* node = base.node;
+    const std::size_t found = Impl::Walk(node, names);
+    // Every refusal is checked before the first key is made, so a refused
+    // call leaves the tree as it was.
+    std::string foldedPath = node->foldedPath;
+    for (std::size_t i = found; i < names.size(); ++i) {
+        foldedPath += '\\';
+        foldedPath += Folded(names[i]);
+        if (impl_->refusedCreates.contains(foldedPath)) {
+            return reg::ERROR_ACCESS_DENIED;
+        }
+    }
+    if (impl_->Denied(foldedPath, access)) {
+        return reg::ERROR_ACCESS_DENIED;
+    }
+    for (std::size_t i = found; i < names.size(); ++i) {
+        node = node->AddChild(names[i]);
+    }
+    *result = impl_->NewHandle(node, access);
+    return reg::ERROR_SUCCESS;
+}
+
+long MemoryRegistry::QueryValue(reg::Key key, const std::string& name, std::uint32_t* type,
+                                std::uint8_t* data, std::uint32_t* size) {
+    if (const long fault = impl_->Enter(RegOp::QueryValue, impl_->PathOf(key), name)) {
+        return fault;
+    }
+    const Impl::Resolved resolved = impl_->Resolve(key);
+    if (const long status = Impl::Check(resolved, reg::KEY_QUERY_VALUE)) {
+        return status;
+    }
+    if (data != nullptr && size == nullptr) {
+        return reg::ERROR_INVALID_PARAMETER;
+    }
+    const auto at = resolved.node->values.find(Folded(name));
+    if (at == resolved.node->values.end()) {
+        return reg::ERROR_FILE_NOT_FOUND;
+    }
+    const RegValue& value = at->second.value;
+    const auto length = static_cast<std::uint32_t>(value.data.size());
+    if (data != nullptr && impl_->failedReads.contains(resolved.node->foldedPath)) {
+        return reg::ERROR_ACCESS_DENIED;
+    }
+    if (type != nullptr) {
+        *type = value.type;
+    }
+    if (data == nullptr) {
+        if (size != nullptr) {
+            *size = length;
+        }
+        return reg::ERROR_SUCCESS;
+    }
+    if (*size < length) {
+        *size = length;
+        return reg::ERROR_MORE_DATA;
+    }
+    std::copy(value.data.begin(), value.data.end(), data);
+    // advapi32 ends string data without its zero with one when the buffer
+    // has room for it; the size it reports stays that of the data.
+    if (IsStringType(value.type) && length > 0 && value.data.back() != 0 && *size > length) {
+        data[length] = 0;
+    }
+    *size = length;
+    return reg::ERROR_SUCCESS;
+}
+
+long MemoryRegistry::SetValue(reg::Key key, const std::string& name, std::uint32_t type,
+                              const std::uint8_t* data, std::uint32_t size) {
+    if (const long fault = impl_->Enter(RegOp::SetValue, impl_->PathOf(key), name)) {
+        return fault;
+    }
+    const Impl::Resolved resolved = impl_->Resolve(key);
+    if (const long status = Impl::Check(resolved, reg::KEY_SET_VALUE)) {
+        return status;
+    }
+    if (impl_->failedWrites.contains(resolved.node->foldedPath)) {
+        return reg::ERROR_ACCESS_DENIED;
+    }
+    if (data == nullptr && size > 0) {
+        return kErrorNoAccess;
+    }
+    // Like advapi32, count a string's terminating zero that the caller left
+    // out of the size: it looks at the byte just past the given data.
+    if (IsStringType(type) && size > 0 && data[size - 1] != 0 && data[size] == 0) {
+        ++size;
+    }
+    NamedValue& stored = resolved.node->values[Folded(name)];
+    if (stored.name.empty()) {
+        stored.name = name;
+    }
+    stored.value.type = type;
+    stored.value.data.assign(data, data + size);
+    return reg::ERROR_SUCCESS;
+}
+
+long MemoryRegistry::QueryInfoKey(reg::Key key, std::uint32_t* subKeys,
+                                  std::uint32_t* maxSubKeyLen) {
+    if (const long fault = impl_->Enter(RegOp::QueryInfo, impl_->PathOf(key))) {
+        return fault;
+    }
+    // advapi32 gives key information on a handle opened with any rights.
+    const Impl::Resolved resolved = impl_->Resolve(key);
+    if (const long status = Impl::Check(resolved, 0)) {
+        return status;
+    }
+    if (impl_->failedKeyInfo.contains(resolved.node->foldedPath)) {
+        return reg::ERROR_ACCESS_DENIED;
+    }
+    const auto& children = resolved.node->children;
+    if (subKeys != nullptr) {
+        *subKeys = static_cast<std::uint32_t>(children.size());
+    }
+    if (maxSubKeyLen != nullptr) {
+        std::size_t longest = 0;
+        for (const auto& child : children) {
+            longest = std::max(longest, child->name.size());
+        }
+        *maxSubKeyLen = static_cast<std::uint32_t>(longest);
+    }
+    return reg::ERROR_SUCCESS;
+}
+
+long MemoryRegistry::EnumKey(reg::Key key, std::uint32_t index, std::string* name) {
+    if (const long fault = impl_->Enter(RegOp::EnumKey, impl_->PathOf(key))) {
+        return fault;
+    }
+    const Impl::Resolved resolved = impl_->Resolve(key);
+    if (const long status = Impl::Check(resolved, reg::KEY_ENUMERATE_SUB_KEYS)) {
+        return status;
+    }
+    if (name == nullptr) {
+        return reg::ERROR_INVALID_PARAMETER;
+    }
+    const auto& children = resolved.node->children;
+    if (index >= children.size()) {
+        return reg::ERROR_NO_MORE_ITEMS;
+    }
+    const Node& child = *children[index];
+    // The Win32 backend fetches names into a buffer of the documented limit.
+    if (child.name.size() > reg::kMaxKeyNameLength) {
+        return reg::ERROR_MORE_DATA;
+    }
+    *name = child.name;
+    return reg::ERROR_SUCCESS;
+}
+
+long MemoryRegistry::DeleteKey(reg::Key parent, const std::string& subKey) {
+    if (const long fault = impl_->Enter(RegOp::DeleteKey, impl_->PathFor(parent, subKey))) {
+        return fault;
+    }
+    const Impl::Resolved base = impl_->Resolve(parent);
+    if (const long status = Impl::Check(base, 0)) {
+        return status;
+    }
+    std::vector<std::string_view> names;
+    if (const long status = Impl::ParseApiPath(subKey, &names)) {
+        return status;
+    }
+    Node* node = base.node;
+    if (Impl::Walk(node, names) != names.size()) {
+        return reg::ERROR_FILE_NOT_FOUND;
+    }
+    // A root cannot go; a key goes only when it may be opened for deletion
+    // and has no subkeys left.
+    if (node->parent == nullptr || impl_->Denied(node->foldedPath, reg::DELETE_ACCESS) ||
+        impl_->refusedDeletes.contains(node->foldedPath) || !node->children.empty()) {
+        return reg::ERROR_ACCESS_DENIED;
+    }
+    MarkDeleted(*node->Detach());
+    return reg::ERROR_SUCCESS;
+}
+
+long MemoryRegistry::CloseKey(reg::Key key) {
+    if (const long fault = impl_->Enter(RegOp::Close, impl_->PathOf(key))) {
+        return fault;
+    }
+    if (reg::IsPredefinedKey(key)) {
+        return reg::ERROR_SUCCESS;
+    }
+    return impl_->handles.erase(key) == 1 ? reg::ERROR_SUCCESS : reg::ERROR_INVALID_HANDLE;
+}
+
+void MemoryRegistry::AddKey(const std::string& path) {
+    impl_->MakeKey(path);
+}
+
+void MemoryRegistry::PutValue(const std::string& path, const std::string& name, RegValue value) {
+    NamedValue& stored = impl_->MakeKey(path)->values[Folded(name)];
+    if (stored.name.empty()) {
+        stored.name = name;
+    }
+    stored.value = std::move(value);
+}
+
+void MemoryRegistry::PutString(const std::string& path, const std::string& name,
+                               const std::string& text, std::uint32_t type) {
+    std::vector<std::uint8_t> data(text.begin(), text.end());
+    data.push_back(0);
+    PutValue(path, name, RegValue{type, std::move(data)});
+}
+
+void MemoryRegistry::RemoveKeyTree(const std::string& path) {
+    Node* node = impl_->FindKey(path);
+    if (node == nullptr) {
+        return;
+    }
+    if (node->parent == nullptr) { // a root: empty it
+        for (const auto& child : node->children) {
+            MarkDeleted(*child);
+        }
+        node->children.clear();
+        node->values.clear();
+        return;
+    }
+    MarkDeleted(*node->Detach());
+}
+
+bool MemoryRegistry::KeyExists(const std::string& path) const {
+    return impl_->FindKey(path) != nullptr;
+}
+
+std::optional<RegValue> MemoryRegistry::GetValue(const std::string& path,
+                                                 const std::string& name) const {
+    const Node* node = impl_->FindKey(path);
+    if (node == nullptr) {
+        return std::nullopt;
+    }
+    const auto at = node->values.find(Folded(name));
+    if (at == node->values.end()) {
+        return std::nullopt;
+    }
+    return at->second.value;
+}
+
+std::optional<std::string> MemoryRegistry::GetString(const std::string& path,
+                                                     const std::string& name) const {
+    const auto value = GetValue(path, name);
+    if (!value || (value->type != reg::REG_SZ && value->type != reg::REG_EXPAND_SZ)) {
+        return std::nullopt;
+    }
+    std::string text(value->data.begin(), value->data.end());
+    if (!text.empty() && text.back() == '\0') {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::vector<std::string> MemoryRegistry::SubKeyNames(const std::string& path) const {
+    std::vector<std::string> names;
+    if (const Node* node = impl_->FindKey(path)) {
+        for (const auto& child : node->children) {
+            names.push_back(child->name);
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> MemoryRegistry::Dump(const std::string& root) const {
+    std::vector<std::string> lines;
+    if (const Node* node = impl_->FindKey(root)) {
+        DumpInto(*node, lines, false);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+void MemoryRegistry::DenyAccess(const std::string& path, std::uint32_t rights) {
+    impl_->deniedRights[impl_->FoldedTestPath(path)] |= GrantedRights(rights);
+}
+
+void MemoryRegistry::RefuseCreate(const std::string& path) {
+    impl_->refusedCreates.insert(impl_->FoldedTestPath(path));
+}
+
+void MemoryRegistry::FailValueWrites(const std::string& path) {
+    impl_->failedWrites.insert(impl_->FoldedTestPath(path));
+}
+
+void MemoryRegistry::FailValueReads(const std::string& path) {
+    impl_->failedReads.insert(impl_->FoldedTestPath(path));
+}
+
+void MemoryRegistry::RefuseDelete(const std::string& path) {
+    impl_->refusedDeletes.insert(impl_->FoldedTestPath(path));
+}
+
+void MemoryRegistry::FailKeyInfo(const std::string& path) {
+    impl_->failedKeyInfo.insert(impl_->FoldedTestPath(path));
+}
+
+void MemoryRegistry::SetFaultHook(FaultHook hook) {
+    impl_->hook = std::move(hook);
+}
+
+const std::vector<RegCall>& MemoryRegistry::Calls() const {
+    return impl_->calls;
+}
+
+void MemoryRegistry::ClearCalls() {
+    impl_->calls.clear();
+}
+
+std::size_t MemoryRegistry::OpenHandleCount() const {
+    return impl_->handles.size();
+}
+
+} // namespace tarvex::memory
