@@ -1,0 +1,475 @@
+// The conformance suite over the memory store, and the store's own test
+// features: its direct view, the call record and fault injection.
+#include "platform/memory/memory_registry.h"
+#include "tests/conformance/registry_conformance.h"
+
+#include <functional>
+#include <stdexcept>
+#include <tuple>
+
+namespace tarvex::conformance {
+namespace {
+
+using memory::MemoryRegistry;
+using memory::RegCall;
+using memory::RegOp;
+using memory::RegValue;
+using namespace tarvex::reg;
+
+Backend MemoryBackend() {
+    return {"Memory", [] { return std::make_unique<MemoryRegistry>(); }};
+}
+
+INSTANTIATE_TEST_SUITE_P(Memory, RegistryConformance, ::testing::Values(MemoryBackend()),
+                         BackendName);
+INSTANTIATE_TEST_SUITE_P(Memory, TRegistryConformance, ::testing::Values(MemoryBackend()),
+                         BackendName);
+
+using CallTuple = std::tuple<RegOp, std::string, std::string>;
+
+std::vector<CallTuple> Tuples(const std::vector<RegCall>& calls) {
+    std::vector<CallTuple> tuples;
+    for (const RegCall& call : calls) {
+        tuples.emplace_back(call.op, call.path, call.valueName);
+    }
+    return tuples;
+}
+
+// ---------------------------------------------------------------------------
+// Fault injection: each case runs one call on a fresh store, once as it is
+// and once with the fault in place.
+
+// HKCR\.qpi with its default value and a subkey, and an unrelated key.
+void PutFixture(MemoryRegistry& store) {
+    store.PutString("HKCR\\.qpi", "", "QuorvenProject");
+    store.AddKey("HKCR\\.qpi\\Sub");
+    store.PutString("HKCR\\Other", "", "other");
+}
+
+// Runs fn on a handle of HKCR\.qpi opened with KEY_ALL_ACCESS, closing it after.
+long OnQpi(MemoryRegistry& store, const std::function<long(Key)>& fn) {
+    Key key = 0;
+    if (const long status = store.OpenKey(HKEY_CLASSES_ROOT, ".qpi", KEY_ALL_ACCESS, &key)) {
+        return status;
+    }
+    const long status = fn(key);
+    store.CloseKey(key);
+    return status;
+}
+
+long OpenAndClose(MemoryRegistry& store, const std::string& path, std::uint32_t access,
+                  bool create) {
+    Key key = 0;
+    const long status = create ? store.CreateKey(HKEY_CLASSES_ROOT, path, 0, access, &key)
+                               : store.OpenKey(HKEY_CLASSES_ROOT, path, access, &key);
+    if (status == ERROR_SUCCESS) {
+        store.CloseKey(key);
+    }
+    return status;
+}
+
+struct Call {
+    std::string name;
+    std::function<long(MemoryRegistry&)> run;
+};
+
+const Call kOpenRead{"open for reading",
+                     [](MemoryRegistry& s) { return OpenAndClose(s, ".qpi", KEY_READ, false); }};
+const Call kOpenAll{"open with all rights", [](MemoryRegistry& s) {
+                        return OpenAndClose(s, ".qpi", KEY_ALL_ACCESS, false);
+                    }};
+const Call kCreateExisting{"create an existing key", [](MemoryRegistry& s) {
+                               return OpenAndClose(s, ".qpi", KEY_ALL_ACCESS, true);
+                           }};
+const Call kCreateNew{"create a new key", [](MemoryRegistry& s) {
+                          return OpenAndClose(s, ".qpi\\New", KEY_ALL_ACCESS, true);
+                      }};
+const Call kCreateDeep{"create two new keys", [](MemoryRegistry& s) {
+                           return OpenAndClose(s, "New\\Deeper", KEY_ALL_ACCESS, true);
+                       }};
+const Call kSetValue{"set a value", [](MemoryRegistry& s) {
+                         return OnQpi(s, [&](Key key) {
+                             const std::uint8_t text[] = "x";
+                             return s.SetValue(key, "", REG_SZ, text, sizeof text);
+                         });
+                     }};
+const Call kQueryData{"fetch a value's data", [](MemoryRegistry& s) {
+                          return OnQpi(s, [&](Key key) {
+                              std::uint8_t buffer[64];
+                              std::uint32_t size = sizeof buffer;
+                              return s.QueryValue(key, "", nullptr, buffer, &size);
+                          });
+                      }};
+const Call kQuerySize{"learn a value's type and size", [](MemoryRegistry& s) {
+                          return OnQpi(s, [&](Key key) {
+                              std::uint32_t type = 0;
+                              std::uint32_t size = 0;
+                              return s.QueryValue(key, "", &type, nullptr, &size);
+                          });
+                      }};
+const Call kDeleteSub{
+    "delete a key", [](MemoryRegistry& s) { return s.DeleteKey(HKEY_CLASSES_ROOT, ".qpi\\Sub"); }};
+const Call kQueryInfo{"query key information", [](MemoryRegistry& s) {
+                          return OnQpi(s, [&](Key key) {
+                              std::uint32_t count = 0;
+                              std::uint32_t longest = 0;
+                              return s.QueryInfoKey(key, &count, &longest);
+                          });
+                      }};
+const Call kEnum{"enumerate subkeys", [](MemoryRegistry& s) {
+                     return OnQpi(s, [&](Key key) {
+                         std::string name;
+                         return s.EnumKey(key, 0, &name);
+                     });
+                 }};
+
+struct FaultCase {
+    std::string name;
+    std::function<void(MemoryRegistry&)> inject;
+    Call call;
+    long status; // of the call with the fault in place
+};
+
+class FaultInjection : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultInjection, TheCallGivesItsStatusAndAFailedCallChangesNothing) {
+    const FaultCase& c = GetParam();
+    {
+        MemoryRegistry clean;
+        PutFixture(clean);
+        EXPECT_EQ(c.call.run(clean), ERROR_SUCCESS) << "without the fault: " << c.call.name;
+    }
+    MemoryRegistry store;
+    PutFixture(store);
+    c.inject(store);
+    const auto before = store.Dump();
+    EXPECT_EQ(c.call.run(store), c.status) << c.call.name;
+    if (c.status != ERROR_SUCCESS) {
+        EXPECT_EQ(store.Dump(), before);
+    }
+    EXPECT_EQ(store.OpenHandleCount(), 0u);
+}
+
+long FailSetValue(const RegCall& call) {
+    return call.op == RegOp::SetValue ? ERROR_OUTOFMEMORY : ERROR_SUCCESS;
+}
+
+long FailOpenOfQpi(const RegCall& call) {
+    return call.op == RegOp::Open && call.path == "HKCR\\.qpi" ? ERROR_OUTOFMEMORY : ERROR_SUCCESS;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultInjection,
+    ::testing::Values(
+        FaultCase{"DenyAccessRefusesEveryOpen",
+                  [](MemoryRegistry& s) { s.DenyAccess("HKCR\\.qpi"); }, kOpenRead,
+                  ERROR_ACCESS_DENIED},
+        FaultCase{"DenyAccessRefusesCreateOfTheExistingKey",
+                  [](MemoryRegistry& s) { s.DenyAccess("HKCR\\.qpi"); }, kCreateExisting,
+                  ERROR_ACCESS_DENIED},
+        FaultCase{"DenyAccessRefusesDeletion",
+                  [](MemoryRegistry& s) { s.DenyAccess("HKCR\\.qpi\\Sub"); }, kDeleteSub,
+                  ERROR_ACCESS_DENIED},
+        FaultCase{"DenyAccessOfSomeRightsRefusesAnOpenWithThem",
+                  [](MemoryRegistry& s) { s.DenyAccess("HKCR\\.qpi", KEY_SET_VALUE); }, kOpenAll,
+                  ERROR_ACCESS_DENIED},
+        FaultCase{"DenyAccessOfSomeRightsAllowsAnOpenWithoutThem",
+                  [](MemoryRegistry& s) { s.DenyAccess("HKCR\\.qpi", KEY_SET_VALUE); }, kOpenRead,
+                  ERROR_SUCCESS},
+        FaultCase{"DenyAccessOfSomeRightsAllowsDeletion",
+                  [](MemoryRegistry& s) { s.DenyAccess("HKCR\\.qpi\\Sub", KEY_READ); }, kDeleteSub,
+                  ERROR_SUCCESS},
+        FaultCase{"DenyAccessMatchesWithoutCaseAndByTheLongRootName",
+                  [](MemoryRegistry& s) { s.DenyAccess("hkey_classes_root\\.QPI"); }, kOpenRead,
+                  ERROR_ACCESS_DENIED},
+        FaultCase{"DenyAccessOfAMissingKeyRefusesItsCreation",
+                  [](MemoryRegistry& s) { s.DenyAccess("HKCR\\.qpi\\New"); }, kCreateNew,
+                  ERROR_ACCESS_DENIED},
+        FaultCase{"RefuseCreateRefusesTheKey",
+                  [](MemoryRegistry& s) { s.RefuseCreate("HKCR\\.qpi\\New"); }, kCreateNew,
+                  ERROR_ACCESS_DENIED},
+        FaultCase{"RefuseCreateRefusesAPathThroughTheKey",
+                  [](MemoryRegistry& s) { s.RefuseCreate("HKCR\\New"); }, kCreateDeep,
+                  ERROR_ACCESS_DENIED},
+        FaultCase{"RefuseCreateOfAnExistingKeyLetsItBeOpened",
+                  [](MemoryRegistry& s) { s.RefuseCreate("HKCR\\.qpi"); }, kCreateExisting,
+                  ERROR_SUCCESS},
+        FaultCase{"FailValueWritesRefusesSetValue",
+                  [](MemoryRegistry& s) { s.FailValueWrites("HKCR\\.qpi"); }, kSetValue,
+                  ERROR_ACCESS_DENIED},
+        FaultCase{"FailValueWritesOfAnotherKey",
+                  [](MemoryRegistry& s) { s.FailValueWrites("HKCR\\Other"); }, kSetValue,
+                  ERROR_SUCCESS},
+        FaultCase{"FailValueReadsFailsTheDataFetch",
+                  [](MemoryRegistry& s) { s.FailValueReads("HKCR\\.qpi"); }, kQueryData,
+                  ERROR_ACCESS_DENIED},
+        FaultCase{"FailValueReadsStillGivesTypeAndSize",
+                  [](MemoryRegistry& s) { s.FailValueReads("HKCR\\.qpi"); }, kQuerySize,
+                  ERROR_SUCCESS},
+        FaultCase{"RefuseDeleteRefusesDeletion",
+                  [](MemoryRegistry& s) { s.RefuseDelete("HKCR\\.qpi\\Sub"); }, kDeleteSub,
+                  ERROR_ACCESS_DENIED},
+        FaultCase{"RefuseDeleteStillLetsTheKeyBeOpened",
+                  [](MemoryRegistry& s) { s.RefuseDelete("HKCR\\.qpi"); }, kOpenAll, ERROR_SUCCESS},
+        FaultCase{"FailKeyInfoFailsQueryInfoKey",
+                  [](MemoryRegistry& s) { s.FailKeyInfo("HKCR\\.qpi"); }, kQueryInfo,
+                  ERROR_ACCESS_DENIED},
+        FaultCase{"FailKeyInfoStillLetsSubkeysBeEnumerated",
+                  [](MemoryRegistry& s) { s.FailKeyInfo("HKCR\\.qpi"); }, kEnum, ERROR_SUCCESS},
+        FaultCase{"FaultHookFailsTheCallsItChooses",
+                  [](MemoryRegistry& s) { s.SetFaultHook(FailSetValue); }, kSetValue,
+                  ERROR_OUTOFMEMORY},
+        FaultCase{"FaultHookFailsAnOpen", [](MemoryRegistry& s) { s.SetFaultHook(FailOpenOfQpi); },
+                  kOpenRead, ERROR_OUTOFMEMORY},
+        FaultCase{"FaultHookFailsACreate",
+                  [](MemoryRegistry& s) {
+                      s.SetFaultHook([](const RegCall& call) {
+                          return call.op == RegOp::Create ? ERROR_OUTOFMEMORY : ERROR_SUCCESS;
+                      });
+                  },
+                  kCreateDeep, ERROR_OUTOFMEMORY},
+        FaultCase{"FaultHookFailsADeletion",
+                  [](MemoryRegistry& s) {
+                      s.SetFaultHook([](const RegCall& call) {
+                          return call.op == RegOp::DeleteKey ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+                      });
+                  },
+                  kDeleteSub, ERROR_ACCESS_DENIED}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(MemoryFaultHook, SeesEachCallAfterItIsRecordedAndCanBeRemoved) {
+    MemoryRegistry store;
+    PutFixture(store);
+    std::vector<CallTuple> seen;
+    store.SetFaultHook([&](const RegCall& call) {
+        EXPECT_EQ(Tuples({call}), Tuples({store.Calls().back()})) << "recorded before the hook";
+        seen.emplace_back(call.op, call.path, call.valueName);
+        return call.op == RegOp::Create ? ERROR_OUTOFMEMORY : ERROR_SUCCESS;
+    });
+    Key key = 0;
+    EXPECT_EQ(store.CreateKey(HKEY_CLASSES_ROOT, "New", 0, KEY_ALL_ACCESS, &key),
+              ERROR_OUTOFMEMORY);
+    EXPECT_EQ(key, 0u) << "no handle handed out";
+    EXPECT_FALSE(store.KeyExists("HKCR\\New"));
+    EXPECT_EQ(store.OpenHandleCount(), 0u);
+    EXPECT_EQ(seen, Tuples(store.Calls()));
+
+    store.SetFaultHook(nullptr);
+    EXPECT_EQ(store.CreateKey(HKEY_CLASSES_ROOT, "New", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    EXPECT_EQ(store.CloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(seen.size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// The call record.
+
+TEST(MemoryCalls, RecordsEveryCallWithTheKeysPathAndTheValueName) {
+    MemoryRegistry store;
+    store.PutString("HKCR\\.qpi", "", "QuorvenProject");
+    TRegistry reg(store);
+    reg.SetRootKey(HKEY_CLASSES_ROOT);
+    ASSERT_TRUE(reg.OpenKey("\\.QPI\\Shell", true));
+    reg.WriteString("Name", "x");
+    EXPECT_EQ(reg.ReadString("Name"), "x");
+    EXPECT_TRUE(reg.GetKeyNames().empty());
+    ASSERT_TRUE(reg.OpenKeyReadOnly("\\.qpi"));
+    EXPECT_EQ(reg.GetKeyNames(), std::vector<std::string>{"Shell"});
+    EXPECT_FALSE(reg.DeleteKey("Missing\\Key"));
+    reg.CloseKey();
+    const std::string shell = "HKCR\\.qpi\\Shell"; // stored names, with the case they have
+    EXPECT_EQ(Tuples(store.Calls()), (std::vector<CallTuple>{
+                                         {RegOp::Create, shell, ""},
+                                         {RegOp::SetValue, shell, "Name"},
+                                         {RegOp::QueryValue, shell, "Name"},
+                                         {RegOp::QueryValue, shell, "Name"},
+                                         {RegOp::QueryInfo, shell, ""},
+                                         {RegOp::Open, "HKCR\\.qpi", ""},
+                                         {RegOp::Close, shell, ""},
+                                         {RegOp::QueryInfo, "HKCR\\.qpi", ""},
+                                         {RegOp::EnumKey, "HKCR\\.qpi", ""},
+                                         {RegOp::DeleteKey, "HKCR\\.qpi\\Missing\\Key", ""},
+                                         {RegOp::Close, "HKCR\\.qpi", ""},
+                                     }));
+    store.ClearCalls();
+    EXPECT_TRUE(store.Calls().empty());
+}
+
+TEST(MemoryCalls, NamesTheRootsByTheirShortNames) {
+    MemoryRegistry store;
+    const std::vector<std::pair<Key, std::string>> roots{{HKEY_CLASSES_ROOT, "HKCR\\k"},
+                                                         {HKEY_CURRENT_USER, "HKCU\\k"},
+                                                         {HKEY_LOCAL_MACHINE, "HKLM\\k"},
+                                                         {HKEY_USERS, "HKU\\k"}};
+    for (const auto& [root, path] : roots) {
+        store.ClearCalls();
+        Key key = 0;
+        ASSERT_EQ(store.CreateKey(root, "k", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+        store.CloseKey(key);
+        EXPECT_EQ(Tuples(store.Calls()),
+                  (std::vector<CallTuple>{{RegOp::Create, path, ""}, {RegOp::Close, path, ""}}));
+        EXPECT_TRUE(store.KeyExists(path));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Handles.
+
+TEST(MemoryHandles, CountsHandlesUntilTheyAreClosed) {
+    MemoryRegistry store;
+    Key root = 0;
+    ASSERT_EQ(store.OpenKey(HKEY_CURRENT_USER, "", KEY_READ, &root), ERROR_SUCCESS);
+    EXPECT_EQ(root, HKEY_CURRENT_USER);
+    EXPECT_EQ(store.OpenHandleCount(), 0u) << "a predefined key is no new handle";
+
+    Key created = 0;
+    Key opened = 0;
+    ASSERT_EQ(store.CreateKey(HKEY_CURRENT_USER, "k", 0, KEY_ALL_ACCESS, &created), ERROR_SUCCESS);
+    ASSERT_EQ(store.OpenKey(HKEY_CURRENT_USER, "K", KEY_READ, &opened), ERROR_SUCCESS);
+    for (const Key key : {created, opened}) {
+        EXPECT_NE(key, 0u);
+        EXPECT_LT(key, 0x10000u) << "a small number, far from the predefined keys";
+    }
+    EXPECT_EQ(store.OpenHandleCount(), 2u);
+    ASSERT_EQ(store.DeleteKey(HKEY_CURRENT_USER, "k"), ERROR_SUCCESS);
+    EXPECT_EQ(store.OpenHandleCount(), 2u) << "handles of a deleted key stay open";
+    EXPECT_EQ(store.CloseKey(created), ERROR_SUCCESS);
+    EXPECT_EQ(store.OpenHandleCount(), 1u);
+    EXPECT_EQ(store.CloseKey(opened), ERROR_SUCCESS);
+    EXPECT_EQ(store.CloseKey(opened), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(store.OpenHandleCount(), 0u);
+    {
+        TRegistry reg(store);
+        ASSERT_TRUE(reg.OpenKey("Software", true));
+        EXPECT_EQ(store.OpenHandleCount(), 1u);
+        ASSERT_TRUE(reg.OpenKey("Sub", true));
+        EXPECT_EQ(store.OpenHandleCount(), 1u) << "the key it replaced is closed";
+    }
+    EXPECT_EQ(store.OpenHandleCount(), 0u) << "closed with the registry object";
+}
+
+// ---------------------------------------------------------------------------
+// The direct view.
+
+TEST(MemoryView, PutAndGetValuesAndStrings) {
+    MemoryRegistry store;
+    store.PutString("HKCR\\.qpi", "", "QuorvenProject");
+    store.PutString("HKCR\\.qpi", "Path", "%TEMP%", REG_EXPAND_SZ);
+    store.PutValue("HKCR\\.qpi", "Size", RegValue{REG_DWORD, {1, 0, 0, 0}});
+    store.PutValue("HKCR\\.qpi", "Raw", RegValue{REG_SZ, {'a', 'b'}});
+
+    EXPECT_EQ(store.GetValue("HKCR\\.qpi", ""), (RegValue{REG_SZ,
+                                                          {'Q', 'u', 'o', 'r', 'v', 'e', 'n', 'P',
+                                                           'r', 'o', 'j', 'e', 'c', 't', 0}}));
+    EXPECT_EQ(store.GetString("HKEY_CLASSES_ROOT\\.QPI"), "QuorvenProject");
+    EXPECT_EQ(store.GetString("HKCR\\.qpi", "path"), "%TEMP%");
+    EXPECT_EQ(store.GetString("HKCR\\.qpi", "Raw"), "ab") << "data without its zero taken whole";
+    EXPECT_EQ(store.GetString("HKCR\\.qpi", "Size"), std::nullopt) << "not a string";
+    EXPECT_EQ(store.GetString("HKCR\\.qpi", "Missing"), std::nullopt);
+    EXPECT_EQ(store.GetValue("HKCR\\Missing", ""), std::nullopt);
+
+    // What the view stores, the API reads.
+    Key key = 0;
+    ASSERT_EQ(store.OpenKey(HKEY_CLASSES_ROOT, ".qpi", KEY_READ, &key), ERROR_SUCCESS);
+    std::uint8_t buffer[8] = {};
+    std::uint32_t type = 0;
+    std::uint32_t size = sizeof buffer;
+    EXPECT_EQ(store.QueryValue(key, "SIZE", &type, buffer, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_DWORD);
+    EXPECT_EQ(size, 4u);
+    EXPECT_EQ(buffer[0], 1);
+    store.CloseKey(key);
+}
+
+TEST(MemoryView, KeysPathsAndSeparateRoots) {
+    MemoryRegistry store;
+    store.AddKey("HKCR\\Same\\Deep\\Er");
+    EXPECT_TRUE(store.KeyExists("HKCR"));
+    EXPECT_TRUE(store.KeyExists("hkcr\\same\\DEEP"));
+    EXPECT_TRUE(store.KeyExists("HKEY_CLASSES_ROOT\\Same\\Deep\\Er"));
+    EXPECT_FALSE(store.KeyExists("HKCU\\Same"));
+    EXPECT_FALSE(store.KeyExists("HKLM\\Same"));
+    EXPECT_FALSE(store.KeyExists("HKU\\Same"));
+    Key key = 0;
+    EXPECT_EQ(store.OpenKey(HKEY_CURRENT_USER, "Same", KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+
+    for (const std::string path : {"Nowhere\\x", "HKXX", "", "HKCRX\\Same"}) {
+        EXPECT_THROW(store.AddKey(path), std::invalid_argument) << path;
+        EXPECT_THROW(store.KeyExists(path), std::invalid_argument) << path;
+    }
+}
+
+TEST(MemoryView, SubKeyNamesInTheOrderTheRegistryListsThem) {
+    MemoryRegistry store;
+    for (const std::string name : {"zeta", "Beta", "_x", "alpha", ".qpi"}) {
+        store.AddKey("HKCU\\Parent\\" + name);
+    }
+    EXPECT_EQ(store.SubKeyNames("HKCU\\parent"),
+              (std::vector<std::string>{".qpi", "_x", "alpha", "Beta", "zeta"}));
+    EXPECT_TRUE(store.SubKeyNames("HKCU\\Missing").empty());
+}
+
+TEST(MemoryView, DumpGivesSortedLinesOfKeysAndValues) {
+    MemoryRegistry store;
+    store.PutString("HKCR\\.qpi", "", "Go");
+    store.PutValue("HKCR\\.qpi\\Sub", "Size", RegValue{REG_DWORD, {1, 0, 0, 0}});
+    store.PutValue("HKCR\\.qpi\\Sub", "SIZE", RegValue{REG_BINARY, {0xAB}});
+    store.AddKey("HKCR\\Empty");
+    store.AddKey("HKCU\\Elsewhere");
+    EXPECT_EQ(store.Dump(), (std::vector<std::string>{
+                                "HKCR\\.qpi",
+                                "HKCR\\.qpi\\Sub",
+                                "HKCR\\.qpi\\Sub\\[Size] = 3:ab",
+                                "HKCR\\.qpi\\[] = 1:476f00",
+                                "HKCR\\Empty",
+                            }));
+    EXPECT_EQ(store.Dump("HKEY_CURRENT_USER"), std::vector<std::string>{"HKCU\\Elsewhere"});
+    EXPECT_EQ(store.Dump("HKCR\\.qpi\\Sub"),
+              std::vector<std::string>{"HKCR\\.qpi\\Sub\\[Size] = 3:ab"});
+    EXPECT_TRUE(store.Dump("HKLM").empty());
+}
+
+TEST(MemoryView, RemoveKeyTreeDeletesEverythingBelowAndOpenHandlesSeeIt) {
+    MemoryRegistry store;
+    store.PutString("HKCR\\.qpi\\Sub\\Deeper", "", "x");
+    store.AddKey("HKCR\\.qpiX");
+    Key sub = 0;
+    ASSERT_EQ(store.OpenKey(HKEY_CLASSES_ROOT, ".qpi\\Sub", KEY_READ, &sub), ERROR_SUCCESS);
+    store.RemoveKeyTree("HKCR\\.QPI");
+    EXPECT_FALSE(store.KeyExists("HKCR\\.qpi"));
+    EXPECT_TRUE(store.KeyExists("HKCR\\.qpiX"));
+    std::uint32_t count = 0;
+    EXPECT_EQ(store.QueryInfoKey(sub, &count, nullptr), ERROR_KEY_DELETED);
+    EXPECT_EQ(store.CloseKey(sub), ERROR_SUCCESS);
+    store.RemoveKeyTree("HKCR\\Missing");
+    store.RemoveKeyTree("HKCR");
+    EXPECT_TRUE(store.Dump().empty());
+    EXPECT_TRUE(store.KeyExists("HKCR"));
+}
+
+// ---------------------------------------------------------------------------
+// Size: a test may build many keys and list thousands of siblings.
+
+TEST(MemoryScale, TenThousandKeysAndFiveThousandSiblings) {
+    MemoryRegistry store;
+    TRegistry reg(store);
+    reg.SetRootKey(HKEY_CLASSES_ROOT);
+    for (int i = 0; i < 10000; ++i) {
+        ASSERT_TRUE(reg.OpenKey(
+            "\\Tree\\Group" + std::to_string(i / 100) + "\\Key" + std::to_string(i), true));
+    }
+    for (int i = 4999; i >= 0; --i) {
+        store.AddKey("HKCR\\." + std::to_string(100000 + i));
+    }
+    reg.CloseKey();
+    const auto names = reg.GetKeyNames();
+    ASSERT_EQ(names.size(), 5001u);
+    EXPECT_EQ(names.front(), ".100000");
+    EXPECT_EQ(names[4999], ".104999");
+    EXPECT_EQ(names.back(), "Tree");
+    ASSERT_TRUE(reg.OpenKey("Tree\\Group42", false));
+    EXPECT_EQ(reg.GetKeyNames().size(), 100u);
+    EXPECT_EQ(store.OpenHandleCount(), 1u);
+}
+
+} // namespace
+} // namespace tarvex::conformance

@@ -1,0 +1,688 @@
+#include "tests/conformance/registry_conformance.h"
+
+#include <optional>
+#include <random>
+#include <utility>
+
+namespace tarvex::conformance {
+
+using namespace tarvex::reg;
+
+std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
+    return info.param.name;
+}
+
+void PrintTo(const Backend& backend, std::ostream* out) {
+    *out << backend.name;
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+ScopedKey::ScopedKey(ScopedKey&& other) noexcept
+    : api_(other.api_), key_(std::exchange(other.key_, 0)) {}
+
+ScopedKey& ScopedKey::operator=(ScopedKey&& other) noexcept {
+    if (this != &other) {
+        Close();
+        api_ = other.api_;
+        key_ = std::exchange(other.key_, 0);
+    }
+    return *this;
+}
+
+ScopedKey::~ScopedKey() {
+    Close();
+}
+
+long ScopedKey::Close() {
+    if (key_ == 0) {
+        return ERROR_SUCCESS;
+    }
+    return api_->CloseKey(std::exchange(key_, 0));
+}
+
+void ConformanceTest::SetUp() {
+    api_ = GetParam().make();
+    // A name of its own for each test, so that a key left over from an
+    // interrupted run never meets a later one.
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : test) {
+        if (c == '/' || c == '\\') {
+            c = '_';
+        }
+    }
+    std::random_device random;
+    scratchPath_ = GetParam().scratch + "\\" + test + "-" + std::to_string(random());
+    Opened scratch = Create(GetParam().root, scratchPath_);
+    ASSERT_EQ(scratch.status, ERROR_SUCCESS) << "scratch key " << scratchPath_;
+    scratch_ = std::move(scratch.key);
+}
+
+void ConformanceTest::TearDown() {
+    if (scratch_.get() == 0) {
+        return;
+    }
+    EXPECT_EQ(scratch_.Close(), ERROR_SUCCESS);
+    DeleteTree(GetParam().root, scratchPath_);
+    EXPECT_EQ(Open(GetParam().root, scratchPath_).status, ERROR_FILE_NOT_FOUND)
+        << "the scratch key outlived its test";
+    // Fails while another test's scratch key is there.
+    Api().DeleteKey(GetParam().root, GetParam().scratch);
+}
+
+Opened ConformanceTest::Open(Key parent, const std::string& path, std::uint32_t access) {
+    Key key = 0;
+    const long status = Api().OpenKey(parent, path, access, &key);
+    return {status, ScopedKey(api_.get(), status == ERROR_SUCCESS ? key : 0)};
+}
+
+Opened ConformanceTest::Create(Key parent, const std::string& path, std::uint32_t access) {
+    Key key = 0;
+    const long status = Api().CreateKey(parent, path, REG_OPTION_NON_VOLATILE, access, &key);
+    return {status, ScopedKey(api_.get(), status == ERROR_SUCCESS ? key : 0)};
+}
+
+void ConformanceTest::MakeKey(const std::string& path) {
+    ASSERT_EQ(Create(Scratch(), path).status, ERROR_SUCCESS) << path;
+}
+
+long ConformanceTest::Set(Key key, const std::string& name, std::uint32_t type,
+                          const std::vector<std::uint8_t>& data, std::uint8_t following) {
+    std::vector<std::uint8_t> buffer = data;
+    buffer.push_back(following);
+    return Api().SetValue(key, name, type, buffer.data(), static_cast<std::uint32_t>(data.size()));
+}
+
+ConformanceTest::Fetched ConformanceTest::Fetch(Key key, const std::string& name) {
+    Fetched fetched;
+    std::vector<std::uint8_t> buffer(4096);
+    auto size = static_cast<std::uint32_t>(buffer.size());
+    fetched.status = Api().QueryValue(key, name, &fetched.type, buffer.data(), &size);
+    if (fetched.status == ERROR_SUCCESS) {
+        buffer.resize(size);
+        fetched.data = std::move(buffer);
+    }
+    return fetched;
+}
+
+std::vector<std::string> ConformanceTest::Enumerate(Key key) {
+    std::vector<std::string> names;
+    for (std::uint32_t index = 0;; ++index) {
+        std::string name;
+        const long status = Api().EnumKey(key, index, &name);
+        if (status != ERROR_SUCCESS) {
+            EXPECT_EQ(status, ERROR_NO_MORE_ITEMS);
+            return names;
+        }
+        names.push_back(name);
+    }
+}
+
+void ConformanceTest::DeleteTree(Key parent, const std::string& path) {
+    {
+        Opened key = Open(parent, path);
+        if (key.status != ERROR_SUCCESS) {
+            return;
+        }
+        for (const std::string& name : Enumerate(key.key.get())) {
+            DeleteTree(key.key.get(), name);
+        }
+    }
+    EXPECT_EQ(Api().DeleteKey(parent, path), ERROR_SUCCESS) << path;
+}
+
+namespace {
+
+const std::uint8_t kFill = 0xEE;
+
+// ---------------------------------------------------------------------------
+// Keys: open, create, close, names, paths.
+
+TEST_P(RegistryConformance, CreateMakesAKeyAndOpenFindsIt) {
+    Opened created = Create(Scratch(), "Key");
+    ASSERT_EQ(created.status, ERROR_SUCCESS);
+    EXPECT_NE(created.key.get(), 0u);
+    EXPECT_FALSE(IsPredefinedKey(created.key.get()));
+    ASSERT_EQ(Set(created.key.get(), "v", REG_SZ, Bytes(std::string("one", 4))), ERROR_SUCCESS);
+
+    Opened opened = Open(Scratch(), "Key", KEY_READ);
+    ASSERT_EQ(opened.status, ERROR_SUCCESS);
+    EXPECT_NE(opened.key.get(), created.key.get()) << "every open hands out a handle of its own";
+    EXPECT_EQ(Fetch(opened.key.get(), "v").data, Bytes(std::string("one", 4)));
+
+    Opened again = Create(Scratch(), "Key");
+    ASSERT_EQ(again.status, ERROR_SUCCESS) << "creating an existing key opens it";
+    EXPECT_EQ(Fetch(again.key.get(), "v").data, Bytes(std::string("one", 4)));
+    EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{"Key"});
+}
+
+TEST_P(RegistryConformance, OpenOfAMissingKeyFindsNothingAndCreatesNothing) {
+    MakeKey("Key");
+    for (const std::string path : {"Missing", "Missing\\Key", "Key\\Missing", "Ke", "Key2"}) {
+        Opened opened = Open(Scratch(), path);
+        EXPECT_EQ(opened.status, ERROR_FILE_NOT_FOUND) << path;
+        EXPECT_EQ(opened.key.get(), 0u);
+    }
+    EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{"Key"});
+}
+
+TEST_P(RegistryConformance, CreateMakesEveryMissingKeyAlongThePath) {
+    MakeKey("a");
+    Opened deepest = Create(Scratch(), "a\\b\\c\\d");
+    ASSERT_EQ(deepest.status, ERROR_SUCCESS);
+    EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{"a"});
+    const std::vector<std::pair<std::string, std::vector<std::string>>> levels{
+        {"a", {"b"}}, {"a\\b", {"c"}}, {"a\\b\\c", {"d"}}, {"a\\b\\c\\d", {}}};
+    for (const auto& [path, subkeys] : levels) {
+        Opened level = Open(Scratch(), path);
+        ASSERT_EQ(level.status, ERROR_SUCCESS) << path;
+        EXPECT_EQ(Enumerate(level.key.get()), subkeys) << path;
+    }
+}
+
+TEST_P(RegistryConformance, NamesIgnoreCaseAndKeepTheCaseTheyWereCreatedWith) {
+    MakeKey("CaseKey\\Inner");
+    for (const std::string path : {"casekey", "CASEKEY\\inner", "cAsEkEy\\INNER"}) {
+        EXPECT_EQ(Open(Scratch(), path).status, ERROR_SUCCESS) << path;
+    }
+    MakeKey("CASEKEY\\INNER\\New");
+    EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{"CaseKey"});
+    Opened key = Open(Scratch(), "casekey");
+    EXPECT_EQ(Enumerate(key.key.get()), std::vector<std::string>{"Inner"});
+
+    ASSERT_EQ(Set(key.key.get(), "Name", REG_SZ, Bytes(std::string("one", 4))), ERROR_SUCCESS);
+    ASSERT_EQ(Set(key.key.get(), "NAME", REG_SZ, Bytes(std::string("two", 4))), ERROR_SUCCESS);
+    EXPECT_EQ(Fetch(key.key.get(), "name").data, Bytes(std::string("two", 4)));
+}
+
+TEST_P(RegistryConformance, AnEmptyPathOpensTheSameKeyAgain) {
+    ASSERT_EQ(Set(Scratch(), "v", REG_SZ, Bytes(std::string("x", 2))), ERROR_SUCCESS);
+    for (const bool create : {false, true}) {
+        SCOPED_TRACE(create ? "CreateKey" : "OpenKey");
+        Opened again = create ? Create(Scratch(), "") : Open(Scratch(), "");
+        ASSERT_EQ(again.status, ERROR_SUCCESS);
+        EXPECT_NE(again.key.get(), Scratch()) << "a new handle";
+        EXPECT_EQ(Fetch(again.key.get(), "v").data, Bytes(std::string("x", 2)));
+        EXPECT_EQ(again.key.Close(), ERROR_SUCCESS);
+        EXPECT_EQ(Fetch(Scratch(), "v").status, ERROR_SUCCESS) << "the first handle stays open";
+    }
+    EXPECT_TRUE(Enumerate(Scratch()).empty()) << "nothing created";
+
+    // A predefined key opened with an empty path comes back as itself.
+    Opened root = Open(GetParam().root, "", KEY_READ);
+    ASSERT_EQ(root.status, ERROR_SUCCESS);
+    EXPECT_EQ(root.key.get(), GetParam().root);
+}
+
+TEST_P(RegistryConformance, EmptyNamesInAPathAreSkippedAndALeadingSeparatorIsRefused) {
+    MakeKey("x\\y");
+    struct Case {
+        std::string path;
+        long status;
+    };
+    const std::vector<Case> cases{
+        {"x\\y", ERROR_SUCCESS},         {"x\\\\y", ERROR_SUCCESS},
+        {"x\\y\\", ERROR_SUCCESS},       {"x\\", ERROR_SUCCESS},
+        {"x\\\\\\y\\\\", ERROR_SUCCESS}, {"\\x", ERROR_BAD_PATHNAME},
+        {"\\", ERROR_BAD_PATHNAME},      {"\\\\x", ERROR_BAD_PATHNAME},
+        {"\\x\\y", ERROR_BAD_PATHNAME},  {"\\missing", ERROR_BAD_PATHNAME},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Open(Scratch(), c.path).status, c.status) << "OpenKey " << c.path;
+        EXPECT_EQ(Create(Scratch(), c.path).status, c.status) << "CreateKey " << c.path;
+    }
+    EXPECT_EQ(Create(Scratch(), "m\\\\n\\").status, ERROR_SUCCESS);
+    EXPECT_EQ(Enumerate(Scratch()), (std::vector<std::string>{"m", "x"}));
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "\\m\\n"), ERROR_BAD_PATHNAME);
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "m\\\\n\\"), ERROR_SUCCESS);
+    EXPECT_EQ(Open(Scratch(), "m\\n").status, ERROR_FILE_NOT_FOUND);
+}
+
+TEST_P(RegistryConformance, KeyNamesOfTheLongestLengthAreTakenAndLongerOnesRefused) {
+    const std::string longest(kMaxKeyNameLength, 'n');
+    EXPECT_EQ(Create(Scratch(), longest).status, ERROR_SUCCESS);
+    EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{longest});
+    EXPECT_EQ(Create(Scratch(), std::string(kMaxKeyNameLength + 2, 'n')).status,
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(Open(Scratch(), std::string(kMaxKeyNameLength + 2, 'n')).status,
+              ERROR_INVALID_PARAMETER);
+}
+
+TEST_P(RegistryConformance, AClosedOrUnknownHandleIsInvalid) {
+    Opened key = Create(Scratch(), "Key");
+    ASSERT_EQ(key.status, ERROR_SUCCESS);
+    const Key closed = key.key.get();
+    ASSERT_EQ(key.key.Close(), ERROR_SUCCESS);
+
+    for (const Key handle : {closed, Key{0}}) {
+        SCOPED_TRACE(handle);
+        std::uint32_t type = 0;
+        std::uint32_t size = 0;
+        std::uint32_t count = 0;
+        std::string name;
+        Key result = 0;
+        const std::uint8_t byte = 0;
+        EXPECT_EQ(Api().QueryValue(handle, "", &type, nullptr, &size), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(Api().SetValue(handle, "", REG_BINARY, &byte, 1), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(Api().QueryInfoKey(handle, &count, &size), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(Api().EnumKey(handle, 0, &name), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(Api().OpenKey(handle, "", KEY_READ, &result), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(Api().CreateKey(handle, "x", 0, KEY_ALL_ACCESS, &result), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(Api().DeleteKey(handle, "x"), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(Api().CloseKey(handle), ERROR_INVALID_HANDLE);
+    }
+    // Closing a predefined key does nothing.
+    EXPECT_EQ(Api().CloseKey(GetParam().root), ERROR_SUCCESS);
+    EXPECT_EQ(Open(GetParam().root, ScratchPath()).status, ERROR_SUCCESS);
+}
+
+// ---------------------------------------------------------------------------
+// Values.
+
+struct TypedData {
+    std::uint32_t type;
+    std::vector<std::uint8_t> data;
+};
+
+TEST_P(RegistryConformance, QueryValueGivesTypeAndSizeAndAsksForRoomWhenTheBufferIsSmall) {
+    const std::vector<TypedData> values{
+        {REG_SZ, Bytes(std::string("abc", 4))},
+        {REG_EXPAND_SZ, Bytes(std::string("%TEMP%", 7))},
+        {REG_MULTI_SZ, Bytes(std::string("a\0b\0", 5))},
+        {REG_BINARY, {0, 1, 2}},
+        {REG_DWORD, {1, 0, 0, 0}},
+        {REG_QWORD, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {REG_NONE, {9}},
+    };
+    for (const TypedData& value : values) {
+        SCOPED_TRACE(value.type);
+        ASSERT_EQ(Set(Scratch(), "Value", value.type, value.data), ERROR_SUCCESS);
+        const auto length = static_cast<std::uint32_t>(value.data.size());
+
+        std::uint32_t type = 99;
+        std::uint32_t size = 0;
+        EXPECT_EQ(Api().QueryValue(Scratch(), "value", &type, nullptr, &size), ERROR_SUCCESS);
+        EXPECT_EQ(type, value.type);
+        EXPECT_EQ(size, length);
+
+        std::vector<std::uint8_t> buffer(length, kFill);
+        for (const std::uint32_t room : {length - 1, 0u}) {
+            type = 99;
+            size = room;
+            EXPECT_EQ(Api().QueryValue(Scratch(), "Value", &type, buffer.data(), &size),
+                      ERROR_MORE_DATA)
+                << "room " << room;
+            EXPECT_EQ(size, length) << "the size needed";
+            EXPECT_EQ(type, value.type);
+        }
+
+        size = length;
+        EXPECT_EQ(Api().QueryValue(Scratch(), "Value", &type, buffer.data(), &size), ERROR_SUCCESS);
+        EXPECT_EQ(size, length);
+        EXPECT_EQ(buffer, value.data);
+        EXPECT_EQ(Api().QueryValue(Scratch(), "Value", nullptr, nullptr, nullptr), ERROR_SUCCESS);
+        EXPECT_EQ(Api().QueryValue(Scratch(), "Value", nullptr, buffer.data(), nullptr),
+                  ERROR_INVALID_PARAMETER)
+            << "data without a size";
+    }
+}
+
+TEST_P(RegistryConformance, MissingValuesAndTheDefaultValue) {
+    MakeKey("Sub");
+    std::uint32_t size = 0;
+    EXPECT_EQ(Api().QueryValue(Scratch(), "", nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND)
+        << "a new key has no default value";
+    EXPECT_EQ(Api().QueryValue(Scratch(), "Missing", nullptr, nullptr, &size),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Api().QueryValue(Scratch(), "Sub", nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND)
+        << "a subkey is no value";
+
+    ASSERT_EQ(Set(Scratch(), "", REG_SZ, Bytes(std::string("default", 8))), ERROR_SUCCESS);
+    ASSERT_EQ(Set(Scratch(), "Named", REG_SZ, Bytes(std::string("named", 6))), ERROR_SUCCESS);
+    EXPECT_EQ(Fetch(Scratch(), "").data, Bytes(std::string("default", 8)));
+    EXPECT_EQ(Fetch(Scratch(), "named").data, Bytes(std::string("named", 6)));
+}
+
+TEST_P(RegistryConformance, StringDataAndItsTerminatingZero) {
+    struct Case {
+        std::string name;
+        std::uint32_t type;
+        std::vector<std::uint8_t> given; // the bytes counted in the size
+        std::uint8_t following;          // the byte after them in the caller's buffer
+        std::vector<std::uint8_t> stored;
+    };
+    const std::vector<Case> cases{
+        {"zero counted", REG_SZ, Bytes(std::string("abc", 4)), 0xFF, Bytes(std::string("abc", 4))},
+        // A zero that follows the data but was left out of the size is counted.
+        {"zero after the size", REG_SZ, Bytes("abc"), 0, Bytes(std::string("abc", 4))},
+        {"no zero", REG_SZ, Bytes("abc"), 'd', Bytes("abc")},
+        {"expand zero after the size", REG_EXPAND_SZ, Bytes("%PATH%"), 0,
+         Bytes(std::string("%PATH%", 7))},
+        {"expand no zero", REG_EXPAND_SZ, Bytes("%PATH%"), 'x', Bytes("%PATH%")},
+        {"binary zero after the size", REG_BINARY, Bytes("abc"), 0, Bytes("abc")},
+        {"two zeros", REG_SZ, Bytes(std::string("ab\0", 4)), 0xFF, Bytes(std::string("ab\0", 4))},
+        {"only the zero", REG_SZ, {0}, 0xFF, {0}},
+        {"empty", REG_SZ, {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Set(Scratch(), "s", c.type, c.given, c.following), ERROR_SUCCESS);
+        std::uint32_t size = 0;
+        ASSERT_EQ(Api().QueryValue(Scratch(), "s", nullptr, nullptr, &size), ERROR_SUCCESS);
+        EXPECT_EQ(size, c.stored.size());
+
+        std::vector<std::uint8_t> buffer(16, kFill);
+        std::uint32_t type = 0;
+        size = static_cast<std::uint32_t>(buffer.size());
+        ASSERT_EQ(Api().QueryValue(Scratch(), "s", &type, buffer.data(), &size), ERROR_SUCCESS);
+        EXPECT_EQ(type, c.type);
+        ASSERT_EQ(size, c.stored.size());
+        EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + size), c.stored)
+            << "stored as given, never expanded";
+        // Fetched into a larger buffer, string data without its zero gets
+        // one after it; nothing else is written past the data.
+        const bool endsWithoutZero =
+            c.type != REG_BINARY && !c.stored.empty() && c.stored.back() != 0;
+        EXPECT_EQ(buffer[size], endsWithoutZero ? 0 : kFill);
+    }
+}
+
+TEST_P(RegistryConformance, ValuesWithoutDataKeepTheirType) {
+    for (const std::uint32_t type : {REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY, REG_NONE}) {
+        SCOPED_TRACE(type);
+        ASSERT_EQ(Api().SetValue(Scratch(), "Empty", type, nullptr, 0), ERROR_SUCCESS);
+        std::uint32_t stored = 99;
+        std::uint32_t size = 99;
+        EXPECT_EQ(Api().QueryValue(Scratch(), "Empty", &stored, nullptr, &size), ERROR_SUCCESS);
+        EXPECT_EQ(stored, type);
+        EXPECT_EQ(size, 0u);
+    }
+}
+
+TEST_P(RegistryConformance, SetValueReplacesTypeAndData) {
+    ASSERT_EQ(Set(Scratch(), "v", REG_DWORD, {7, 0, 0, 0}), ERROR_SUCCESS);
+    ASSERT_EQ(Set(Scratch(), "V", REG_SZ, Bytes(std::string("x", 2))), ERROR_SUCCESS);
+    const Fetched fetched = Fetch(Scratch(), "v");
+    EXPECT_EQ(fetched.type, REG_SZ);
+    EXPECT_EQ(fetched.data, Bytes(std::string("x", 2)));
+}
+
+// ---------------------------------------------------------------------------
+// Listing and deleting keys.
+
+TEST_P(RegistryConformance, SubkeysAreListedByNameWithCaseIgnored) {
+    for (const std::string name : {"zeta", "Alpha", "_under", "beta", ".qpi", "a", "B", "[x", "~t",
+                                   "0num", "Quorven Project", "a1"}) {
+        MakeKey(name);
+    }
+    // Letters compare as lower case, so "_" and "[" come before them.
+    const std::vector<std::string> listed{".qpi",  "0num", "[x",   "_under",          "a",    "a1",
+                                          "Alpha", "B",    "beta", "Quorven Project", "zeta", "~t"};
+    EXPECT_EQ(Enumerate(Scratch()), listed);
+
+    std::uint32_t count = 0;
+    std::uint32_t longest = 0;
+    ASSERT_EQ(Api().QueryInfoKey(Scratch(), &count, &longest), ERROR_SUCCESS);
+    EXPECT_EQ(count, listed.size());
+    EXPECT_EQ(longest, std::string("Quorven Project").size());
+    std::string name = "unchanged";
+    EXPECT_EQ(Api().EnumKey(Scratch(), count, &name), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(Api().EnumKey(Scratch(), count + 100, &name), ERROR_NO_MORE_ITEMS);
+}
+
+TEST_P(RegistryConformance, DeleteKeyRefusesAKeyWithSubkeysAndDeletesOneWithout) {
+    MakeKey("p\\c1");
+    MakeKey("p\\c2");
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "p"), ERROR_ACCESS_DENIED);
+    {
+        Opened p = Open(Scratch(), "p");
+        ASSERT_EQ(p.status, ERROR_SUCCESS) << "still there";
+        EXPECT_EQ(Enumerate(p.key.get()), (std::vector<std::string>{"c1", "c2"}));
+    }
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "p\\c1"), ERROR_SUCCESS);
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "P\\C2"), ERROR_SUCCESS);
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "p"), ERROR_SUCCESS);
+    EXPECT_EQ(Open(Scratch(), "p").status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "p"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "missing\\x"), ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(Enumerate(Scratch()).empty());
+}
+
+TEST_P(RegistryConformance, DeleteKeyWithAnEmptyPathDeletesTheKeyOfTheHandle) {
+    Opened self = Create(Scratch(), "Self");
+    ASSERT_EQ(self.status, ERROR_SUCCESS);
+    EXPECT_EQ(Api().DeleteKey(self.key.get(), ""), ERROR_SUCCESS);
+    EXPECT_EQ(Open(Scratch(), "Self").status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Api().DeleteKey(GetParam().root, ""), ERROR_ACCESS_DENIED) << "a root stays";
+}
+
+TEST_P(RegistryConformance, AHandleOfADeletedKeyAnswersKeyDeleted) {
+    Opened gone = Create(Scratch(), "Gone");
+    ASSERT_EQ(gone.status, ERROR_SUCCESS);
+    ASSERT_EQ(Set(gone.key.get(), "v", REG_SZ, Bytes(std::string("x", 2))), ERROR_SUCCESS);
+    ASSERT_EQ(Api().DeleteKey(Scratch(), "Gone"), ERROR_SUCCESS) << "open handles do not keep it";
+
+    const Key handle = gone.key.get();
+    std::uint32_t type = 0;
+    std::uint32_t size = 0;
+    std::uint32_t count = 0;
+    std::string name;
+    Key result = 0;
+    const std::uint8_t byte = 0;
+    EXPECT_EQ(Api().QueryValue(handle, "v", &type, nullptr, &size), ERROR_KEY_DELETED);
+    EXPECT_EQ(Api().SetValue(handle, "v", REG_BINARY, &byte, 1), ERROR_KEY_DELETED);
+    EXPECT_EQ(Api().QueryInfoKey(handle, &count, &size), ERROR_KEY_DELETED);
+    EXPECT_EQ(Api().EnumKey(handle, 0, &name), ERROR_KEY_DELETED);
+    EXPECT_EQ(Api().OpenKey(handle, "", KEY_READ, &result), ERROR_KEY_DELETED);
+    EXPECT_EQ(Api().OpenKey(handle, "q", KEY_READ, &result), ERROR_KEY_DELETED);
+    EXPECT_EQ(Api().CreateKey(handle, "q", 0, KEY_ALL_ACCESS, &result), ERROR_KEY_DELETED);
+    EXPECT_EQ(Api().DeleteKey(handle, ""), ERROR_KEY_DELETED);
+
+    // A key made again under the same name is a new one.
+    Opened again = Create(Scratch(), "GONE");
+    ASSERT_EQ(again.status, ERROR_SUCCESS);
+    EXPECT_EQ(Fetch(again.key.get(), "v").status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Api().QueryValue(handle, "v", &type, nullptr, &size), ERROR_KEY_DELETED);
+    EXPECT_EQ(gone.key.Close(), ERROR_SUCCESS);
+}
+
+TEST_P(RegistryConformance, AHandleAllowsTheCallsItsRightsCover) {
+    MakeKey("r\\child");
+    {
+        Opened writable = Open(Scratch(), "r");
+        ASSERT_EQ(Set(writable.key.get(), "v", REG_SZ, Bytes(std::string("x", 2))), ERROR_SUCCESS);
+    }
+    std::uint32_t size = 0;
+    std::string name;
+
+    Opened read = Open(Scratch(), "r", KEY_READ);
+    ASSERT_EQ(read.status, ERROR_SUCCESS);
+    EXPECT_EQ(Api().QueryValue(read.key.get(), "v", nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(Api().EnumKey(read.key.get(), 0, &name), ERROR_SUCCESS);
+    EXPECT_EQ(Set(read.key.get(), "v", REG_SZ, Bytes(std::string("y", 2))), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Fetch(read.key.get(), "v").data, Bytes(std::string("x", 2)));
+    // The rights of a handle do not limit the keys opened or created below
+    // it, nor the deletion of its subkeys: advapi32 checks none of these
+    // against the parent handle.
+    EXPECT_EQ(Open(read.key.get(), "child", KEY_ALL_ACCESS).status, ERROR_SUCCESS);
+    EXPECT_EQ(Create(read.key.get(), "made").status, ERROR_SUCCESS);
+    EXPECT_EQ(Api().DeleteKey(read.key.get(), "made"), ERROR_SUCCESS);
+
+    Opened write = Open(Scratch(), "r", KEY_WRITE);
+    ASSERT_EQ(write.status, ERROR_SUCCESS);
+    EXPECT_EQ(Set(write.key.get(), "v", REG_SZ, Bytes(std::string("z", 2))), ERROR_SUCCESS);
+    EXPECT_EQ(Api().QueryValue(write.key.get(), "v", nullptr, nullptr, &size), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Api().EnumKey(write.key.get(), 0, &name), ERROR_ACCESS_DENIED);
+
+    Opened query = Open(Scratch(), "r", KEY_QUERY_VALUE);
+    ASSERT_EQ(query.status, ERROR_SUCCESS);
+    EXPECT_EQ(Api().EnumKey(query.key.get(), 0, &name), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Fetch(query.key.get(), "v").data, Bytes(std::string("z", 2)));
+}
+
+// ---------------------------------------------------------------------------
+// TRegistry over the backend.
+
+TEST_P(TRegistryConformance, ANewObjectHasTheCurrentUserRootAndFullAccess) {
+    TRegistry reg(Api());
+    EXPECT_EQ(reg.RootKey(), HKEY_CURRENT_USER);
+    EXPECT_EQ(reg.Access(), KEY_ALL_ACCESS);
+    EXPECT_FALSE(reg.HasCurrentKey());
+}
+
+TEST_P(TRegistryConformance, ReadStringOfEveryKindOfValue) {
+    struct Case {
+        std::string name;
+        std::string valueName;
+        std::optional<TypedData> value; // none: the value is missing
+        std::string text;               // what ReadString returns ...
+        std::string error;              // ... or the message it raises
+    };
+    const std::string typeError = "Invalid registry data type: \"\"";
+    const std::vector<Case> cases{
+        {"missing", "", std::nullopt, "", ""},
+        {"missing named", "Name", std::nullopt, "", ""},
+        {"string without data", "", TypedData{REG_SZ, {}}, "", ""},
+        {"expandable without data", "", TypedData{REG_EXPAND_SZ, {}}, "", ""},
+        {"dword without data", "", TypedData{REG_DWORD, {}}, "", ""},
+        {"binary without data", "", TypedData{REG_BINARY, {}}, "", ""},
+        {"none without data", "", TypedData{REG_NONE, {}}, "", ""},
+        {"dword", "", TypedData{REG_DWORD, {1, 0, 0, 0}}, "", typeError},
+        {"binary", "", TypedData{REG_BINARY, {1}}, "", typeError},
+        {"none", "", TypedData{REG_NONE, Bytes("a")}, "", typeError},
+        {"multi string", "", TypedData{REG_MULTI_SZ, Bytes(std::string("a\0", 3))}, "", typeError},
+        {"named dword", "Name", TypedData{REG_DWORD, {1, 0, 0, 0}}, "",
+         "Invalid registry data type: \"Name\""},
+        {"string", "", TypedData{REG_SZ, Bytes(std::string("text", 5))}, "text", ""},
+        {"string without its zero", "", TypedData{REG_SZ, Bytes("text")}, "text", ""},
+        {"only the zero", "", TypedData{REG_SZ, {0}}, "", ""},
+        {"one zero of two dropped", "", TypedData{REG_SZ, Bytes(std::string("ab\0", 4))},
+         std::string("ab\0", 3), ""},
+        {"expandable, unexpanded", "",
+         TypedData{REG_EXPAND_SZ, Bytes(std::string("%SystemRoot%\\x", 15))}, "%SystemRoot%\\x",
+         ""},
+        {"named string", "Name", TypedData{REG_SZ, Bytes(std::string("named", 6))}, "named", ""},
+    };
+    TRegistry reg(Api());
+    reg.SetRootKey(Scratch());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string key = "Case" + std::to_string(i);
+        ASSERT_TRUE(reg.OpenKey(key, true));
+        if (c.value) {
+            ASSERT_EQ(Set(reg.CurrentKey(), c.valueName, c.value->type, c.value->data),
+                      ERROR_SUCCESS);
+        }
+        ASSERT_TRUE(reg.OpenKeyReadOnly("\\" + key));
+        try {
+            EXPECT_EQ(reg.ReadString(c.valueName), c.text);
+            EXPECT_EQ(c.error, "") << "no error raised";
+        } catch (const ERegistryException& error) {
+            EXPECT_EQ(error.Message(), c.error);
+        }
+        reg.CloseKey();
+    }
+}
+
+TEST_P(TRegistryConformance, WriteStringStoresAStringWithItsZeroInPlaceOfAnyValue) {
+    TRegistry reg(Api());
+    reg.SetRootKey(Scratch());
+    ASSERT_TRUE(reg.OpenKey("w", true));
+    ASSERT_EQ(Set(reg.CurrentKey(), "v", REG_DWORD, {1, 0, 0, 0}), ERROR_SUCCESS);
+    reg.WriteString("v", "hello");
+    reg.WriteString("", "");
+    const Fetched named = Fetch(reg.CurrentKey(), "v");
+    EXPECT_EQ(named.type, REG_SZ);
+    EXPECT_EQ(named.data, Bytes(std::string("hello", 6)));
+    const Fetched empty = Fetch(reg.CurrentKey(), "");
+    EXPECT_EQ(empty.type, REG_SZ);
+    EXPECT_EQ(empty.data, std::vector<std::uint8_t>{0});
+    EXPECT_EQ(reg.ReadString("V"), "hello");
+}
+
+TEST_P(TRegistryConformance, GetKeyNamesListsEverySubkeyInOrder) {
+    // Created out of order, some names in capitals; listed by number.
+    constexpr int kCount = 240;
+    std::vector<std::string> expected;
+    for (int i = 0; i < kCount; ++i) {
+        std::string number = std::to_string(1000 + i).substr(1);
+        expected.push_back((i % 3 == 0 ? "K" : "k") + number);
+    }
+    for (int i = 0; i < kCount; ++i) {
+        MakeKey(expected[static_cast<std::size_t>((i * 97) % kCount)]);
+    }
+    MakeKey("k000\\inner");
+    TRegistry reg(Api());
+    reg.SetRootKey(Scratch());
+    EXPECT_EQ(reg.GetKeyNames(), expected) << "no key open: the root's subkeys";
+    ASSERT_TRUE(reg.OpenKey("K000", false));
+    EXPECT_EQ(reg.GetKeyNames(), std::vector<std::string>{"inner"});
+    ASSERT_TRUE(reg.OpenKey("inner", false));
+    EXPECT_TRUE(reg.GetKeyNames().empty());
+}
+
+TEST_P(TRegistryConformance, DeleteKeyFailsWhileSubkeysExistAndSucceedsAfter) {
+    TRegistry reg(Api());
+    reg.SetRootKey(Scratch());
+    ASSERT_TRUE(reg.OpenKey("d\\e", true));
+    reg.CloseKey();
+    EXPECT_FALSE(reg.DeleteKey("d"));
+    EXPECT_EQ(Open(Scratch(), "d").status, ERROR_SUCCESS);
+    EXPECT_TRUE(reg.DeleteKey("d\\e"));
+    EXPECT_TRUE(reg.DeleteKey("d"));
+    EXPECT_FALSE(reg.DeleteKey("d"));
+    EXPECT_EQ(Open(Scratch(), "d").status, ERROR_FILE_NOT_FOUND);
+}
+
+TEST_P(TRegistryConformance, PathsCountFromTheRootOrFromTheOpenKey) {
+    TRegistry reg(Api());
+    reg.SetRootKey(Scratch());
+    ASSERT_TRUE(reg.OpenKey("\\a", true)) << "a leading separator counts from the root";
+    reg.WriteString("", "a");
+    ASSERT_TRUE(reg.OpenKey("b", true)) << "any other path counts from the open key";
+    reg.WriteString("", "a\\b");
+    EXPECT_EQ(Open(Scratch(), "a\\b").status, ERROR_SUCCESS);
+    EXPECT_EQ(Open(Scratch(), "b").status, ERROR_FILE_NOT_FOUND);
+
+    ASSERT_TRUE(reg.OpenKey("\\a", false)) << "from the root even with a key open";
+    EXPECT_EQ(reg.ReadString(""), "a");
+    EXPECT_FALSE(reg.OpenKey("a", false)) << "there is no a\\a";
+    EXPECT_EQ(reg.ReadString(""), "a") << "a failed open keeps the current key";
+
+    reg.CloseKey();
+    ASSERT_TRUE(reg.OpenKey("a\\b", false)) << "from the root when no key is open";
+    EXPECT_EQ(reg.ReadString(""), "a\\b");
+
+    ASSERT_TRUE(reg.OpenKey("\\a", false));
+    EXPECT_TRUE(reg.DeleteKey("b")) << "deletes a\\b, below the open key";
+    EXPECT_EQ(Open(Scratch(), "a\\b").status, ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(reg.DeleteKey("\\a")) << "deletes a, from the root";
+    EXPECT_EQ(Open(Scratch(), "a").status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(reg.ReadString(""), "") << "the open key is gone";
+    EXPECT_TRUE(Enumerate(Scratch()).empty());
+}
+
+TEST_P(TRegistryConformance, AKeyOpenedReadOnlyRefusesWrites) {
+    {
+        Opened key = Create(Scratch(), "ro");
+        ASSERT_EQ(Set(key.key.get(), "", REG_SZ, Bytes(std::string("kept", 5))), ERROR_SUCCESS);
+    }
+    TRegistry reg(Api());
+    reg.SetRootKey(Scratch());
+    EXPECT_FALSE(reg.OpenKeyReadOnly("missing"));
+    ASSERT_TRUE(reg.OpenKeyReadOnly("ro"));
+    EXPECT_EQ(reg.ReadString(""), "kept");
+    try {
+        reg.WriteString("", "new");
+        ADD_FAILURE() << "the write went through";
+    } catch (const ERegistryException& error) {
+        EXPECT_EQ(error.Message(), "Failed to set data for value \"\"");
+    }
+    EXPECT_EQ(reg.ReadString(""), "kept");
+}
+
+} // namespace
+} // namespace tarvex::conformance
