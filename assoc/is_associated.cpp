@@ -1,4 +1,5 @@
 #include "assoc/association.h"
+#include "assoc/extension_key.h"
 #include "assoc/key_names.h"
 #include "assoc/open_key_guard.h"
 
@@ -12,22 +13,18 @@ bool IsAssociated(TRegistry& reg, std::string extension) {
     }
     OpenKeyGuard guard(reg);
 
-    if (!reg.OpenKeyReadOnly(extensionKey)) {
-        return false;
-    }
-    const std::string progId = reg.ReadString("");
-    reg.CloseKey();
-    if (!ProgIdKeyName(progId)) {
+    const auto progId = ReadProgIdOf(reg, extensionKey);
+    if (!progId || !ProgIdKeyName(*progId)) {
         return false;
     }
 
-    if (!reg.OpenKeyReadOnly(progId)) {
+    if (!reg.OpenKeyReadOnly(*progId)) {
         return false;
     }
     reg.CloseKey();
 
     // The command key is opened by its whole path from the root.
-    if (!reg.OpenKeyReadOnly(progId + "\\shell\\open\\command")) {
+    if (!reg.OpenKeyReadOnly(*progId + "\\shell\\open\\command")) {
         return false;
     }
     const std::string openCommand = reg.ReadString("");

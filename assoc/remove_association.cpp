@@ -1,4 +1,5 @@
 #include "assoc/association.h"
+#include "assoc/extension_key.h"
 #include "assoc/key_names.h"
 #include "assoc/open_key_guard.h"
 
@@ -83,11 +84,11 @@ bool RemoveAssociation(TRegistry& reg, std::string extension) {
     }
     OpenKeyGuard guard(reg);
 
-    if (!reg.OpenKeyReadOnly(extensionKey)) {
+    const auto stored = ReadProgIdOf(reg, extensionKey);
+    if (!stored) {
         return false;
     }
-    const std::string progId = reg.ReadString("");
-    reg.CloseKey();
+    const std::string& progId = *stored;
     const auto progIdName = ProgIdKeyName(progId);
     if (!progIdName) {
         return false; // no ProgID, or one that names no key of its own

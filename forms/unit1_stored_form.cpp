@@ -5,22 +5,35 @@ namespace tarvex {
 
 namespace {
 
-struct CheckBoxLayout {
-    gui::TCheckBox* TfrmMain::*field;
-    const char* name;
+struct Placement {
     const char* caption;
     int left, top, width, height, tabOrder;
 };
 
+struct CheckBoxLayout {
+    gui::TCheckBox* TfrmMain::*field;
+    const char* name;
+    Placement placement;
+};
+
+void Place(gui::TControl& control, const Placement& p) {
+    control.Caption = p.caption;
+    control.Left = p.left;
+    control.Top = p.top;
+    control.Width = p.width;
+    control.Height = p.height;
+    control.TabOrder = p.tabOrder;
+}
+
 // In the order the form stores and creates them.
 constexpr CheckBoxLayout kCheckBoxes[] = {
-    {&TfrmMain::chkQPI, "chkQPI", ".qpi", 8, 8, 36, 19, 0},
-    {&TfrmMain::chkQPR, "chkQPR", ".qpr", 64, 8, 37, 19, 1},
-    {&TfrmMain::chkQFM, "chkQFM", ".qfm", 8, 40, 41, 19, 2},
-    {&TfrmMain::chkQPK, "chkQPK", ".qpk", 120, 8, 39, 19, 3},
-    {&TfrmMain::chkPAS, "chkPAS", ".pas", 8, 72, 41, 19, 4},
-    {&TfrmMain::chkINC, "chkINC", ".inc", 64, 40, 39, 19, 5},
-    {&TfrmMain::chkPP, "chkPP", ".pp", 64, 72, 37, 19, 6},
+    {&TfrmMain::chkQPI, "chkQPI", {".qpi", 8, 8, 36, 19, 0}},
+    {&TfrmMain::chkQPR, "chkQPR", {".qpr", 64, 8, 37, 19, 1}},
+    {&TfrmMain::chkQFM, "chkQFM", {".qfm", 8, 40, 41, 19, 2}},
+    {&TfrmMain::chkQPK, "chkQPK", {".qpk", 120, 8, 39, 19, 3}},
+    {&TfrmMain::chkPAS, "chkPAS", {".pas", 8, 72, 41, 19, 4}},
+    {&TfrmMain::chkINC, "chkINC", {".inc", 64, 40, 39, 19, 5}},
+    {&TfrmMain::chkPP, "chkPP", {".pp", 64, 72, 37, 19, 6}},
 };
 
 } // namespace
@@ -42,32 +55,17 @@ void TfrmMain::LoadStoredForm() {
 
     for (const CheckBoxLayout& layout : kCheckBoxes) {
         auto* box = AddComponent<gui::TCheckBox>(layout.name);
-        box->Caption = layout.caption;
-        box->Left = layout.left;
-        box->Top = layout.top;
-        box->Width = layout.width;
-        box->Height = layout.height;
-        box->TabOrder = layout.tabOrder;
+        Place(*box, layout.placement);
         this->*layout.field = box;
     }
 
     btnSET = AddComponent<gui::TButton>("btnSET");
-    btnSET->Caption = "Apply";
-    btnSET->Left = 104;
-    btnSET->Top = 136;
-    btnSET->Width = 72;
-    btnSET->Height = 25;
-    btnSET->TabOrder = 7;
+    Place(*btnSET, {"Apply", 104, 136, 72, 25, 7});
     btnSET->ModalResult = gui::mrOk;
     btnSET->OnClick = [this](gui::TObject* sender) { btnSETClick(sender); };
 
     btnCancel = AddComponent<gui::TButton>("btnCancel");
-    btnCancel->Caption = "Exit";
-    btnCancel->Left = 8;
-    btnCancel->Top = 136;
-    btnCancel->Width = 72;
-    btnCancel->Height = 25;
-    btnCancel->TabOrder = 8;
+    Place(*btnCancel, {"Exit", 8, 136, 72, 25, 8});
     btnCancel->ModalResult = gui::mrCancel;
     btnCancel->OnClick = [this](gui::TObject* sender) { btnCancelClick(sender); };
 }

@@ -1,0 +1,16 @@
+// Reading the ProgID an extension key names.
+#pragma once
+
+#include "platform/registry/registry.h"
+
+#include <optional>
+#include <string>
+
+namespace tarvex {
+
+// Opens the extension key read-only, reads its default value (the ProgID,
+// as stored) and closes the key again. nullopt when the key cannot be
+// opened. A value that is no string raises ERegistryException.
+std::optional<std::string> ReadProgIdOf(TRegistry& reg, const std::string& extensionKey);
+
+} // namespace tarvex
