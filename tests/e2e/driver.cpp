@@ -4,6 +4,8 @@
 #include "command_line.h"
 
 #include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 
@@ -32,23 +34,6 @@ constexpr std::array<ButtonName, 10> kButtons{{{IDOK, "OK"},
                                                {IDCONTINUE, "Continue"},
                                                {IDHELP, "Help"}}};
 
-std::string WindowText(HWND window) {
-    const int length = GetWindowTextLengthA(window);
-    if (length <= 0) {
-        return std::string();
-    }
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    const int copied = GetWindowTextA(window, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return text;
-}
-
-std::string ClassName(HWND window) {
-    std::array<char, 256> name{};
-    const int length = GetClassNameA(window, name.data(), static_cast<int>(name.size()));
-    return std::string(name.data(), static_cast<std::size_t>(length > 0 ? length : 0));
-}
-
 bool HasStyle(HWND window, LONG_PTR style) {
     return (GetWindowLongPtrA(window, GWL_STYLE) & style) == style;
 }
@@ -75,9 +60,9 @@ std::vector<HWND> TopLevelWindowsOf(DWORD processId) {
 
 MessageBoxRecord ReadBox(HWND box) {
     MessageBoxRecord record;
-    record.caption = WindowText(box);
+    record.caption = WindowTextOf(box);
     if (HWND text = GetDlgItem(box, kBoxTextId)) {
-        record.text = WindowText(text);
+        record.text = WindowTextOf(text);
     }
     for (const ButtonName& button : kButtons) {
         HWND control = GetDlgItem(box, button.id);
@@ -90,7 +75,7 @@ MessageBoxRecord ReadBox(HWND box) {
 }
 
 bool IsMessageBox(HWND window) {
-    return ClassName(window) == kDialogClass && GetDlgItem(window, kBoxTextId) != nullptr;
+    return ClassNameOf(window) == kDialogClass && GetDlgItem(window, kBoxTextId) != nullptr;
 }
 
 int ButtonId(Answer answer) {
@@ -123,6 +108,139 @@ std::string Escaped(const std::string& text) {
         }
     }
     return result;
+}
+
+// A picture as 0x00RRGGBB pixels, rows top to bottom.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+};
+
+// A 32-bit top-down DIB section selected into a memory DC, freed with it.
+class DibCanvas {
+public:
+    DibCanvas(int width, int height) : width_(width), height_(height) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        dc_ = CreateCompatibleDC(nullptr);
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+        if (dc_ != nullptr && bitmap_ != nullptr) {
+            previous_ = SelectObject(dc_, bitmap_);
+        }
+    }
+    ~DibCanvas() {
+        if (previous_ != nullptr) {
+            SelectObject(dc_, previous_);
+        }
+        if (bitmap_ != nullptr) {
+            DeleteObject(bitmap_);
+        }
+        if (dc_ != nullptr) {
+            DeleteDC(dc_);
+        }
+    }
+    DibCanvas(const DibCanvas&) = delete;
+    DibCanvas& operator=(const DibCanvas&) = delete;
+
+    bool Valid() const { return previous_ != nullptr && bits_ != nullptr; }
+    HDC Dc() const { return dc_; }
+    Picture Read() const {
+        GdiFlush();
+        const auto* first = static_cast<const std::uint32_t*>(bits_);
+        Picture picture{
+            width_, height_, {first, first + static_cast<std::size_t>(width_) * height_}};
+        for (auto& pixel : picture.pixels) {
+            pixel &= 0x00FFFFFFu;
+        }
+        return picture;
+    }
+
+private:
+    int width_;
+    int height_;
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    void* bits_ = nullptr;
+};
+
+// What the screen shows in the area; empty when it cannot be read.
+Picture CaptureScreenArea(const RECT& area) {
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) {
+        return Picture();
+    }
+    DibCanvas canvas(width, height);
+    HDC screen = GetDC(nullptr);
+    const bool copied =
+        canvas.Valid() && screen != nullptr &&
+        BitBlt(canvas.Dc(), 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    if (screen != nullptr) {
+        ReleaseDC(nullptr, screen);
+    }
+    return copied ? canvas.Read() : Picture();
+}
+
+Picture DrawIconOn(HICON icon, int width, int height, COLORREF background) {
+    DibCanvas canvas(width, height);
+    if (!canvas.Valid()) {
+        return Picture();
+    }
+    HBRUSH brush = CreateSolidBrush(background);
+    const RECT all{0, 0, width, height};
+    FillRect(canvas.Dc(), &all, brush);
+    DeleteObject(brush);
+    DrawIconEx(canvas.Dc(), 0, 0, icon, width, height, 0, nullptr, DI_NORMAL);
+    return canvas.Read();
+}
+
+// Whether two pixels look the same (channel differences adding up to 30
+// at most: smoothing, a screen of fewer colours).
+bool Alike(std::uint32_t a, std::uint32_t b) {
+    int difference = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        difference +=
+            std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+    }
+    return difference <= 30;
+}
+
+struct Point {
+    int x;
+    int y;
+};
+
+// Whether the icon's opaque pixels appear in the picture with their top
+// left corner at some place; up to one in 32 of them may differ (a cursor
+// passing by).
+bool Contains(const Picture& shown, const Picture& icon, const std::vector<Point>& opaque) {
+    const std::size_t tolerance = opaque.size() / 32;
+    for (int top = 0; top + icon.height <= shown.height; ++top) {
+        for (int left = 0; left + icon.width <= shown.width; ++left) {
+            std::size_t different = 0;
+            for (const Point& p : opaque) {
+                if (!Alike(shown.At(left + p.x, top + p.y), icon.At(p.x, p.y)) &&
+                    ++different > tolerance) {
+                    break;
+                }
+            }
+            if (different <= tolerance) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -338,13 +456,127 @@ HWND FindProcessWindow(const Process& process, const std::string& title, millise
     const Clock::time_point deadline = Clock::now() + timeout;
     for (;;) {
         for (HWND window : TopLevelWindowsOf(process.Id())) {
-            if (IsWindowVisible(window) && ClassName(window) != kDialogClass &&
-                WindowText(window) == title) {
+            if (IsWindowVisible(window) && ClassNameOf(window) != kDialogClass &&
+                WindowTextOf(window) == title) {
                 return window;
             }
         }
         if (!process.Running() || Clock::now() >= deadline) {
             return nullptr;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
+std::string WindowTextOf(HWND window) {
+    const int length = GetWindowTextLengthA(window);
+    if (length <= 0) {
+        return std::string();
+    }
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    const int copied = GetWindowTextA(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+std::string ClassNameOf(HWND window) {
+    std::array<char, 256> name{};
+    const int length = GetClassNameA(window, name.data(), static_cast<int>(name.size()));
+    return std::string(name.data(), static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
+std::vector<HWND> ChildWindowsOf(HWND parent) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        children.push_back(child);
+    }
+    return children;
+}
+
+HWND ChildWithText(HWND parent, const std::string& text) {
+    for (HWND child : ChildWindowsOf(parent)) {
+        if (WindowTextOf(child) == text) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+RECT RectInParent(HWND child) {
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+HWND FocusOfThreadOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    if (thread == 0 || !GetGUIThreadInfo(thread, &info)) {
+        return nullptr;
+    }
+    return info.hwndFocus;
+}
+
+bool SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, milliseconds timeout,
+                LRESULT* result) {
+    DWORD_PTR answer = 0;
+    if (SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL,
+                            static_cast<UINT>(timeout.count()), &answer) == 0) {
+        return false;
+    }
+    if (result != nullptr) {
+        *result = static_cast<LRESULT>(answer);
+    }
+    return true;
+}
+
+bool TitleBarShowsIcon(HWND window, HICON icon, milliseconds patience) {
+    const int width = GetSystemMetrics(SM_CXSMICON);
+    const int height = GetSystemMetrics(SM_CYSMICON);
+    const Picture onBlack = DrawIconOn(icon, width, height, RGB(0, 0, 0));
+    const Picture onWhite = DrawIconOn(icon, width, height, RGB(255, 255, 255));
+    if (onBlack.pixels.empty() || onBlack.pixels.size() != onWhite.pixels.size()) {
+        return false;
+    }
+    // Opaque: the same on either background.
+    std::vector<Point> opaque;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (onBlack.At(x, y) == onWhite.At(x, y)) {
+                opaque.push_back(Point{x, y});
+            }
+        }
+    }
+    if (opaque.size() < static_cast<std::size_t>(width) * height / 4) {
+        return false; // too little of it to be recognised
+    }
+    const Clock::time_point deadline = Clock::now() + patience;
+    for (;;) {
+        RECT outer{};
+        POINT client{0, 0};
+        if (GetWindowRect(window, &outer) && ClientToScreen(window, &client)) {
+            const RECT titleBar{outer.left, outer.top, outer.right, client.y};
+            if (Contains(CaptureScreenArea(titleBar), onBlack, opaque)) {
+                return true;
+            }
+        }
+        if (Clock::now() >= deadline || !IsWindow(window)) {
+            return false;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
+bool WaitUntil(const std::function<bool()>& condition, Clock::time_point deadline) {
+    for (;;) {
+        if (condition()) {
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            return false;
         }
         std::this_thread::sleep_for(kPollInterval);
     }

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -132,5 +133,33 @@ RunResult RunAndAnswer(const std::string& program, const std::vector<std::string
 // the given title; null when none appears before the timeout.
 HWND FindProcessWindow(const Process& process, const std::string& title,
                        milliseconds timeout = kDefaultTimeout);
+
+// Windows of another process, read through user32 as a user's tools would.
+
+std::string WindowTextOf(HWND window);
+std::string ClassNameOf(HWND window);
+// The direct children of a window, in z-order (the order the dialog
+// manager moves the focus in).
+std::vector<HWND> ChildWindowsOf(HWND parent);
+// The direct child with exactly that text; null when there is none.
+HWND ChildWithText(HWND parent, const std::string& text);
+// A child's window rectangle in its parent's client coordinates.
+RECT RectInParent(HWND child);
+// The window with the keyboard focus in the thread that owns the window
+// (GetGUIThreadInfo); null when that thread has none.
+HWND FocusOfThreadOf(HWND window);
+// Sends a message and waits until the window's thread has handled it;
+// false when it could not be sent or was not handled within the timeout
+// (a busy, hung or ended program).
+bool SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, milliseconds timeout,
+                LRESULT* result = nullptr);
+// Whether the window's title bar shows the icon at the small icon size, as
+// read from the screen (looked at again until the patience runs out, as
+// the window may not be painted yet). Under Wine another process's icon
+// handle cannot be had (WM_GETICON fails across processes), so the icon is
+// found by its opaque pixels anywhere in the title bar.
+bool TitleBarShowsIcon(HWND window, HICON icon, milliseconds patience);
+// Polls the condition until it holds; false when the deadline passed first.
+bool WaitUntil(const std::function<bool()>& condition, Clock::time_point deadline);
 
 } // namespace tarvex::e2e
