@@ -2,19 +2,34 @@
 # Takes a picture of tarvex.exe's main dialog, as the program shows it with
 # no arguments, on a private X display:
 #
-#   tests/e2e/screenshot.sh OUTPUT.png [BUILD_DIR]    (BUILD_DIR: build/win64)
+#   tests/e2e/screenshot.sh [--tick EXT]... OUTPUT.png [BUILD_DIR]
+#                                               (BUILD_DIR: build/win64)
 #
 # Starts Xvfb (24-bit) on a free display, runs tarvex.exe under Wine in a
 # prefix of its own inside the build folder (never one a test run is using),
 # waits for the window titled "Tarvex", grabs it with ImageMagick's import
 # (the whole screen when the window cannot be grabbed alone), then ends
 # tarvex, that prefix's wineserver and Xvfb.
+#
+# The boxes show that prefix's registry: first the seven extension keys are
+# removed, then each EXT given with --tick (".qpi", ".pas", ...) is associated
+# with a program of its own, so that exactly those boxes are ticked.
+# docs/dialog.png is made with: --tick .qpi --tick .pas docs/dialog.png
 set -eu
 
 usage() {
-  echo "usage: $0 OUTPUT.png [BUILD_DIR]" >&2
+  echo "usage: $0 [--tick EXT]... OUTPUT.png [BUILD_DIR]" >&2
   exit 2
 }
+ticks=
+while [ $# -gt 0 ] && [ "$1" = --tick ]; do
+  [ $# -ge 2 ] || usage
+  case $2 in
+    .qpi | .qpr | .qpk | .qfm | .pas | .pp | .inc) ticks="$ticks $2" ;;
+    *) echo "$0: --tick $2: not one of the dialog's extensions" >&2; exit 2 ;;
+  esac
+  shift 2
+done
 [ $# -ge 1 ] && [ $# -le 2 ] || usage
 out=$1
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -60,6 +75,37 @@ wait_for 100 xdpyinfo || { echo "$0: Xvfb did not start on :$display" >&2; exit 
 wineserver -p </dev/null >/dev/null 2>&1 || true
 "$wine_run" reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f >/dev/null 2>&1
 
+for ext in .qpi .qpr .qpk .qfm .pas .pp .inc; do
+  "$wine_run" reg delete "HKCR\\$ext" /f >/dev/null 2>&1 || true
+done
+if [ -n "$ticks" ]; then
+  "$wine_run" reg add "HKCR\\TarvexScreenshot.File\\shell\\open\\command" /ve \
+    /d 'notepad.exe "%1"' /f >/dev/null
+  for ext in $ticks; do
+    "$wine_run" reg add "HKCR\\$ext" /ve /d TarvexScreenshot.File /f >/dev/null
+  done
+fi
+
+# Xvfb keeps the pointer in the middle of the screen, where the centred
+# dialog is: a box under it is drawn hot. Moving it away once the window is
+# there (through Xlib: no tool for it is needed) makes the box cold again;
+# without python3 the pointer stays.
+park_pointer() {
+  python3 - <<'EOF' >/dev/null 2>&1 || true
+import ctypes
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                           ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_int, ctypes.c_int]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+display = x.XOpenDisplay(None)
+x.XWarpPointer(display, 0, x.XDefaultRootWindow(display), 0, 0, 0, 0, 0, 0)
+x.XCloseDisplay(display)
+EOF
+}
+
 "$wine_run" "$exe" </dev/null >/dev/null 2>&1 &
 tarvex_pid=$!
 
@@ -67,6 +113,7 @@ if ! wait_for 300 xwininfo -name "$title"; then
   echo "$0: no window titled \"$title\" appeared" >&2
   exit 1
 fi
+park_pointer
 sleep 1 # let it paint
 
 if ! import -window "$title" "$out" 2>/dev/null; then
