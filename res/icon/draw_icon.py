@@ -4,9 +4,10 @@
 The picture: a document sheet with a folded corner and three text lines,
 and a round badge with a link arrow in its lower right corner. Shapes are
 given in a 256 x 256 design space and rendered at 16, 32, 48, 64, 128 and
-256 pixels by supersampling, as 32-bit BGRA with alpha. The 256 px image is
-stored PNG-compressed (as Windows Vista and later expect for that size), the
-others as BMP images with an empty AND mask.
+256 pixels by supersampling, as 32-bit BGRA with alpha. The images of 64 px
+and more are stored PNG-compressed (Windows Vista and later read PNG icon
+images of any size; the 256 px one must be), which keeps the program small;
+the others as BMP images with an empty AND mask.
 
 Usage: draw_icon.py OUTPUT.ico [PREVIEW_DIR]
 """
@@ -163,7 +164,7 @@ def main():
     images = []
     for size in SIZES:
         rows = render(size)
-        images.append((size, png_bytes(rows) if size >= 256 else bmp_bytes(rows)))
+        images.append((size, png_bytes(rows) if size >= 64 else bmp_bytes(rows)))
         if len(sys.argv) == 3:
             os.makedirs(sys.argv[2], exist_ok=True)
             with open(os.path.join(sys.argv[2], "tarvex-%d.png" % size), "wb") as out:
