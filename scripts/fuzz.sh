@@ -29,8 +29,8 @@ for target in command_line dialog; do
     passed=$((passed + 1))
   else
     echo "fuzz_$target found a fault; its report ($log):"
-    grep -E -A40 'invariant violated|ERROR: (AddressSanitizer|libFuzzer|LeakSanitizer)|runtime error' \
-      "$log" | head -60 || tail -40 "$log"
+    grep -E -A20 'invariant violated|ERROR: (AddressSanitizer|libFuzzer|LeakSanitizer)|runtime error' \
+      "$log" | head -30 || tail -40 "$log"
     echo "inputs: $(ls "$findings")"
     echo "replay: TARVEX_FUZZ_VERBOSE=1 build/fuzz/tests/fuzz/fuzz_$target $findings/<input>"
     failed=$((failed + 1))

@@ -501,13 +501,11 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"-u.qpi", "-c.qpi"}}),
     [](const auto& info) { return info.param.name; });
 
-// Found by the table above: when the look-up for a shared ProgID cannot
-// read the root's subkey list, or cannot open or read another extension
-// key, the remove routine takes the ProgID for unshared and deletes its
-// tree, which breaks the association of the extension that still names it,
-// and reports success. Keeping the ProgID whenever the look-up could not be
-// completed would leave .qpi2 working. Disabled until the remove routine
-// decides this; run it with --gtest_also_run_disabled_tests.
+// When the look-up for a shared ProgID cannot read the root's subkey list,
+// or cannot open or read another extension key, the remove routine cannot
+// tell whether that extension still names the ProgID: it keeps the ProgID,
+// so that .qpi2 goes on working. (Found by the table above: the ProgID's
+// tree used to be deleted in these cases.)
 TEST(FaultInjectionFindings, AnIncompleteLookUpKeepsASharedProgId) {
     const std::vector<std::pair<std::string, std::function<void(MemoryRegistry&)>>> cases{
         {"root subkey list unreadable", [](MemoryRegistry& s) { s.FailKeyInfo("HKCR"); }},
