@@ -1,0 +1,201 @@
+// Measures, through advapi32:
+//  - the key-tree deletion of the remove routine (DeleteKeyTree over the
+//    registry object) against RegDeleteTreeA, each on its own copy of a
+//    tree of 10,000 keys (10 x 10 x 100) under HKCU\Software\TarvexBench;
+//  - the remove routine on HKEY_CLASSES_ROOT with 5,000 extra extension
+//    keys present, each naming a ProgID, which the look-up for a shared
+//    ProgID opens and reads one by one; and the same without them.
+// The second part writes to HKEY_CLASSES_ROOT and runs only when told that
+// the Wine prefix is thrown away afterwards (--throwaway-prefix).
+//
+// Prints one "name<TAB>milliseconds" line per measure (medians).
+
+// The project's registry constants share names with <windows.h>'s macros:
+// their headers go first, and nothing below names those constants.
+#include "platform/win32/win32_platform.h"
+#include "program_routines.h"
+
+#include "bench_clock.h"
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using tarvex::bench::Median;
+using tarvex::bench::Stopwatch;
+
+constexpr int kRounds = 3;
+constexpr int kExtensionKeys = 5000;
+constexpr const char* kBenchRoot = "Software\\TarvexBench";
+
+class ScopedKey {
+public:
+    ScopedKey() = default;
+    explicit ScopedKey(HKEY key) : key_(key) {}
+    ~ScopedKey() {
+        if (key_ != nullptr) {
+            RegCloseKey(key_);
+        }
+    }
+    ScopedKey(const ScopedKey&) = delete;
+    ScopedKey& operator=(const ScopedKey&) = delete;
+    HKEY Get() const { return key_; }
+    HKEY* Receive() { return &key_; }
+
+private:
+    HKEY key_ = nullptr;
+};
+
+bool Create(HKEY parent, const std::string& path, ScopedKey& key) {
+    return RegCreateKeyExA(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                           KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr) == ERROR_SUCCESS;
+}
+
+bool Exists(HKEY root, const std::string& path) {
+    ScopedKey key;
+    return RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Receive()) == ERROR_SUCCESS;
+}
+
+bool SetDefault(HKEY key, const std::string& text) {
+    return RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                          static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
+}
+
+// A key name from a format with one number. (Built with snprintf: g++ 12
+// warns falsely about string concatenation here at -O3.)
+std::string Name(const char* format, int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, format, number);
+    return name;
+}
+
+// 10 keys, each with 10 keys, each with 100 keys: 10,000 keys at the bottom.
+bool CreateTree(const std::string& path) {
+    ScopedKey top;
+    if (!Create(HKEY_CURRENT_USER, path, top)) {
+        return false;
+    }
+    for (int i = 0; i < 10; ++i) {
+        for (int j = 0; j < 10; ++j) {
+            ScopedKey middle;
+            ScopedKey outer;
+            if (!Create(top.Get(), Name("i%d", i), outer) ||
+                !Create(outer.Get(), Name("j%d", j), middle)) {
+                return false;
+            }
+            for (int k = 0; k < 100; ++k) {
+                ScopedKey leaf;
+                if (!Create(middle.Get(), Name("k%d", k), leaf) || !SetDefault(leaf.Get(), "v")) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+[[noreturn]] void Die(const std::string& why) {
+    std::fprintf(stderr, "bench_remove: %s\n", why.c_str());
+    std::exit(1);
+}
+
+void PrintMeasure(const char* name, double ms) {
+    std::printf("%s\t%.1f\n", name, ms);
+    std::fflush(stdout);
+}
+
+void BenchDeleteTree(tarvex::reg::RawRegistry& api) {
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    const std::string treeA = std::string(kBenchRoot) + "\\A";
+    const std::string treeB = std::string(kBenchRoot) + "\\B";
+    for (int round = 0; round < kRounds; ++round) {
+        if (!CreateTree(treeA) || !CreateTree(treeB)) {
+            Die("cannot create the trees under HKCU\\" + std::string(kBenchRoot));
+        }
+        const auto timeOurs = [&] {
+            const Stopwatch clock;
+            tarvex::bench::DeleteTreeUnderCurrentUser(api, treeA);
+            ours.push_back(clock.ElapsedMs());
+        };
+        const auto timeTheirs = [&] {
+            const Stopwatch clock;
+            const LSTATUS status = RegDeleteTreeA(HKEY_CURRENT_USER, treeB.c_str());
+            theirs.push_back(clock.ElapsedMs());
+            if (status == ERROR_SUCCESS) {
+                RegDeleteKeyA(HKEY_CURRENT_USER, treeB.c_str()); // the key itself, where left
+            }
+        };
+        // Alternate which goes first, so that neither profits from the other.
+        if (round % 2 == 0) {
+            timeOurs();
+            timeTheirs();
+        } else {
+            timeTheirs();
+            timeOurs();
+        }
+        if (Exists(HKEY_CURRENT_USER, treeA) || Exists(HKEY_CURRENT_USER, treeB)) {
+            Die("a tree was not deleted");
+        }
+    }
+    RegDeleteKeyA(HKEY_CURRENT_USER, kBenchRoot);
+    PrintMeasure("delete_tree_10000_tarvex_ms", Median(ours));
+    PrintMeasure("delete_tree_10000_api_ms", Median(theirs));
+}
+
+std::string ExtensionKeyName(int i) {
+    return Name(".b%04d", i);
+}
+
+double TimeRemove(tarvex::reg::RawRegistry& api) {
+    double ms = 0;
+    if (!tarvex::bench::SetThenTimeRemove(api, &ms)) {
+        Die("the association of .qpi could not be set and removed in HKEY_CLASSES_ROOT");
+    }
+    return ms;
+}
+
+void BenchSharedProgIdLookUp(tarvex::reg::RawRegistry& api) {
+    std::vector<double> without;
+    for (int round = 0; round < kRounds; ++round) {
+        without.push_back(TimeRemove(api));
+    }
+    for (int i = 0; i < kExtensionKeys; ++i) {
+        ScopedKey key;
+        if (!Create(HKEY_CLASSES_ROOT, ExtensionKeyName(i), key) ||
+            !SetDefault(key.Get(), Name("BenchFile%d", i))) {
+            Die("cannot create the extension keys in HKEY_CLASSES_ROOT");
+        }
+    }
+    std::vector<double> with;
+    for (int round = 0; round < kRounds; ++round) {
+        with.push_back(TimeRemove(api));
+    }
+    for (int i = 0; i < kExtensionKeys; ++i) {
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, ExtensionKeyName(i).c_str());
+    }
+    PrintMeasure("remove_association_plain_ms", Median(without));
+    PrintMeasure("remove_association_5000_extensions_ms", Median(with));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool throwawayPrefix = argc > 1 && std::strcmp(argv[1], "--throwaway-prefix") == 0;
+    const auto api = tarvex::win32::CreateRegistry();
+    BenchDeleteTree(*api);
+    if (throwawayPrefix) {
+        BenchSharedProgIdLookUp(*api);
+    } else {
+        std::fprintf(stderr, "bench_remove: the look-up measure writes to HKEY_CLASSES_ROOT; "
+                             "run it with --throwaway-prefix in a prefix made for it\n");
+    }
+    return 0;
+}

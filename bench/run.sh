@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Benchmarks tarvex.exe under Wine and prints one table:
+#  - tarvex.exe with seven -c arguments against bench_floor.exe 7 (a program
+#    that only shows seven boxes), and a -s/-c/-u cycle of the seven types
+#    (21 boxes) against bench_floor.exe 21: wall-clock medians, measured in
+#    turn in the same run, the boxes answered by tarvex-driver.exe;
+#  - DeleteKeyTree against RegDeleteTreeA on a tree of 10,000 keys;
+#  - the remove routine with 5,000 extension keys in HKEY_CLASSES_ROOT;
+#  - the size of the release build/win32/tarvex.exe and the peak working
+#    set of tarvex.exe.
+# The Wine prefix (build/bench-prefix) is made for the run and thrown away.
+# BENCH_RUNS sets the number of runs per wall-clock measure (default 5).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+runs="${BENCH_RUNS:-5}"
+export WINEPREFIX="$root/build/bench-prefix"
+
+if [ "${1:-}" != "--measure" ]; then
+  echo "== build win32 (i686 release)" >&2
+  cmake --preset win32 >/dev/null
+  cmake --build --preset win32 >&2
+  echo "== build win64" >&2
+  cmake --preset win64 >/dev/null
+  cmake --build --preset win64 --target tarvex tarvex-driver bench_floor bench_remove bench_peak >&2
+  # shellcheck disable=SC2317 # called by the trap
+  cleanup() {
+    wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$WINEPREFIX" "$root/build/bench-prefix-setup.log"
+  }
+  trap cleanup EXIT
+  xvfb-run -a -s "-screen 0 1024x768x24" "$0" --measure
+  exit
+fi
+
+# --- under the virtual display ------------------------------------------
+# The prefix's wineserver outlives this script: it must not hold our output.
+setup_log="$root/build/bench-prefix-setup.log"
+tests/wine/prefix-setup >"$setup_log" 2>&1 || { cat "$setup_log" >&2; exit 1; }
+run() { tests/wine/wine-run "$@"; }
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+driver="$root/build/win64/tests/e2e/tarvex-driver.exe"
+tarvex=$(winpath "$root/build/win64/tarvex.exe")
+floor=$(winpath "$root/build/win64/bench/bench_floor.exe")
+peak="$root/build/win64/bench/bench_peak.exe"
+
+types=(qpi qpr qpk qfm pas pp inc)
+checks=()
+cycle=()
+for t in "${types[@]}"; do checks+=("-c.$t"); done
+for s in s c u; do for t in "${types[@]}"; do cycle+=("-$s.$t"); done; done
+
+# Milliseconds of one driven run; fails unless it showed the expected boxes.
+timed() {
+  local boxes=$1
+  shift
+  local start end out
+  start=$(date +%s%N)
+  out=$(run "$driver" --timeout 300000 -- "$@")
+  end=$(date +%s%N)
+  local shown
+  shown=$(grep -c '^BOX' <<<"$out" || true)
+  if [ "$shown" != "$boxes" ]; then
+    echo "bench: expected $boxes boxes from $*, saw $shown:" >&2
+    echo "$out" >&2
+    exit 1
+  fi
+  echo $(((end - start) / 1000000))
+}
+median() { tr ' ' '\n' | sort -n | awk '{v[NR]=$1} END {m=int((NR+1)/2); if (NR%2) print v[m]; else print (v[m]+v[m+1])/2}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+
+echo "== wall clock, $runs runs each" >&2
+timed 7 "$tarvex" "${checks[@]}" >/dev/null # warm-up: the first start in a prefix is slower
+timed 7 "$floor" 7 >/dev/null
+t7=() f7=() t21=() f21=()
+for _ in $(seq "$runs"); do
+  t7+=("$(timed 7 "$tarvex" "${checks[@]}")")
+  f7+=("$(timed 7 "$floor" 7)")
+  t21+=("$(timed 21 "$tarvex" "${cycle[@]}")")
+  f21+=("$(timed 21 "$floor" 21)")
+done
+mt7=$(echo "${t7[*]}" | median)
+mf7=$(echo "${f7[*]}" | median)
+mt21=$(echo "${t21[*]}" | median)
+mf21=$(echo "${f21[*]}" | median)
+
+echo "== registry" >&2
+removal=$(run "$root/build/win64/bench/bench_remove.exe" --throwaway-prefix | tr -d '\r')
+value() { awk -F'\t' -v k="$1" '$1 == k { print $2 }' <<<"$removal"; }
+dt_ours=$(value delete_tree_10000_tarvex_ms)
+dt_api=$(value delete_tree_10000_api_ms)
+rm_plain=$(value remove_association_plain_ms)
+rm_many=$(value remove_association_5000_extensions_ms)
+
+echo "== size and memory" >&2
+size=$(stat -c %s build/win32/tarvex.exe)
+peak_of() { run "$peak" "$@" | tr -d '\r' | awk -F'\t' '$1 == "peak_working_set_kib" { print $2 }'; }
+peak_checks=$(peak_of "$tarvex" "${checks[@]}")
+peak_dialog=$(peak_of --window Tarvex "$tarvex")
+peak_floor=$(peak_of "$floor" 7)
+
+# Ends the prefix's programs while the display is still there.
+wineserver -k >/dev/null 2>&1 || true
+
+cat <<EOF
+
+| Measure | tarvex | reference | ratio |
+|---|---|---|---|
+| 7 × -c (7 boxes), wall clock, median of $runs | $mt7 ms | bench_floor 7: $mf7 ms | $(ratio "$mt7" "$mf7") |
+| -s, -c, -u × 7 types (21 boxes), wall clock, median of $runs | $mt21 ms | bench_floor 21: $mf21 ms | $(ratio "$mt21" "$mf21") |
+| Delete a tree of 10,000 keys (median of 3) | DeleteKeyTree: $dt_ours ms | RegDeleteTreeA: $dt_api ms | $(ratio "$dt_ours" "$dt_api") |
+| RemoveAssociation (median of 3) | 5,000 extra extension keys: $rm_many ms | without them: $rm_plain ms | $(ratio "$rm_many" "$rm_plain") |
+| Size of build/win32/tarvex.exe (i686, MinSizeRel) | $size bytes ($((size / 1024)) KiB) | | |
+| Peak working set of tarvex.exe (x86_64 build under Wine) | 7 × -c: $peak_checks KiB; dialog: $peak_dialog KiB | bench_floor 7: $peak_floor KiB | $(ratio "$peak_checks" "$peak_floor") |
+EOF
