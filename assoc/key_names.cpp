@@ -21,8 +21,10 @@ std::optional<std::string> ProgIdKeyName(const std::string& progId) {
     if (!name.empty() && name.front() == '\\') {
         name.erase(0, 1);
     }
+    // advapi32 reads a key path only up to a zero byte, so a ProgID holding
+    // one would name a key other than the one it spells.
     if (name.empty() || name.front() == '\\' || name.back() == '\\' ||
-        name.find("\\\\") != std::string::npos) {
+        name.find("\\\\") != std::string::npos || name.find('\0') != std::string::npos) {
         return std::nullopt;
     }
     return name;

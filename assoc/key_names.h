@@ -18,8 +18,8 @@ bool NamesExtensionKey(const std::string& extensionKeyPath);
 
 // The ProgID read from an extension key as the name of the key it stands
 // for: one leading "\" dropped (a path from the root). nullopt when it names
-// no key of its own: empty, or holding an empty name between two "\" or at
-// its end. "A\B" names the key B below A.
+// no key of its own: empty, holding an empty name between two "\" or at its
+// end, or holding a zero byte. "A\B" names the key B below A.
 std::optional<std::string> ProgIdKeyName(const std::string& progId);
 
 // Registry key names compare without regard to letter case.

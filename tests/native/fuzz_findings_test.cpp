@@ -1,6 +1,5 @@
-// Faults in the routines found while fuzzing them, kept as tests that
-// reproduce them. Each is disabled until the routine is changed; run them
-// with --gtest_also_run_disabled_tests --gtest_filter='FuzzFindings.*'.
+// Faults in the routines found while fuzzing them, kept as tests that would
+// show them again.
 #include "test_support.h"
 
 namespace tarvex::testing {
@@ -59,11 +58,11 @@ void PutProgIdWithZeroByte(MemoryRegistry& store) {
     store.PutString(Hkcr("QuorvenProject\\DefaultIcon"), "", "icon.ico");
 }
 
-// The check opens "<ProgID>\shell\open\command", which advapi32 reads as the
-// ProgID key itself, and takes the ProgID's description for the open
-// command: REGISTERED, although there is no command key at all. (Seen in
-// tarvex.exe under Wine.)
-TEST(FuzzFindings, DISABLED_AProgIdWithAZeroByteIsNotRegisteredWithoutACommandKey) {
+// The check used to open "<ProgID>\shell\open\command", which advapi32
+// reads as the ProgID key itself, and took the ProgID's description for the
+// open command: REGISTERED, although there is no command key at all (seen in
+// tarvex.exe under Wine). Such a ProgID names no key of its own.
+TEST(FuzzFindings, AProgIdWithAZeroByteIsNotRegisteredWithoutACommandKey) {
     MemoryRegistry store;
     PutProgIdWithZeroByte(store);
     CStringNames api(store);
@@ -74,13 +73,12 @@ TEST(FuzzFindings, DISABLED_AProgIdWithAZeroByteIsNotRegisteredWithoutACommandKe
     EXPECT_EQ(gui.boxes[0].text, "Extension '.qpi' is NOT registered with Quorven IDE.");
 }
 
-// The key-tree deletion opens "<ProgID>\<subkey>", which advapi32 reads as
-// the ProgID key again, lists the same subkeys and goes one level deeper,
-// without end: tarvex.exe -u.qpi (and Apply with .qpi unticked) runs out of
-// stack and ends without a box (seen under Wine: exit code 0, no box,
-// nothing deleted). Here the store refuses every open after the thousandth,
-// which ends the recursion.
-TEST(FuzzFindings, DISABLED_AProgIdWithAZeroByteEndsTheRemoval) {
+// The key-tree deletion used to open "<ProgID>\<subkey>", which advapi32
+// reads as the ProgID key again, list the same subkeys and go one level
+// deeper, without end: tarvex.exe -u.qpi (and Apply with .qpi unticked) ran
+// out of stack and ended without a box (seen under Wine). Here the store
+// refuses every open after the thousandth, which would end such a recursion.
+TEST(FuzzFindings, AProgIdWithAZeroByteEndsTheRemoval) {
     MemoryRegistry store;
     PutProgIdWithZeroByte(store);
     store.PutString(Hkcr("QuorvenProject\\shell\\open\\command"), "", std::string(kOpenCommand));
