@@ -31,3 +31,6 @@ echo "== win64 (under Wine)"
 cmake --preset win64 >/dev/null
 cmake --build --preset win64
 xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset win64
+
+echo "== fuzz (libFuzzer, about a minute per target)"
+scripts/fuzz.sh
