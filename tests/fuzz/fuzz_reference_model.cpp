@@ -55,8 +55,9 @@ std::optional<std::string> ExtensionKeyOf(const std::string& text) {
 std::optional<std::string> ProgIdKeyOf(const std::string& progId) {
     const std::string name =
         (!progId.empty() && progId.front() == '\\') ? progId.substr(1) : progId;
+    // A zero byte ends a key path for advapi32: such a ProgID names no key.
     if (name.empty() || name.front() == '\\' || name.back() == '\\' ||
-        name.find("\\\\") != std::string::npos) {
+        name.find("\\\\") != std::string::npos || name.find('\0') != std::string::npos) {
         return std::nullopt;
     }
     return name;
