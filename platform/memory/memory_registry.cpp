@@ -19,6 +19,11 @@ namespace tarvex::memory {
 
 namespace {
 
+// advapi32 takes names as C strings: a name ends at its first zero byte.
+std::string CString(const std::string& text) {
+    return text.substr(0, text.find('\0'));
+}
+
 using reg::Key;
 
 // advapi32 answers a value write with a null data pointer and a non-zero
@@ -374,8 +379,9 @@ MemoryRegistry::MemoryRegistry() : impl_(std::make_unique<Impl>()) {}
 
 MemoryRegistry::~MemoryRegistry() = default;
 
-long MemoryRegistry::OpenKey(reg::Key parent, const std::string& subKey, std::uint32_t access,
+long MemoryRegistry::OpenKey(reg::Key parent, const std::string& subKeyText, std::uint32_t access,
                              reg::Key* result) {
+    const std::string subKey = CString(subKeyText);
     if (const long fault = impl_->Enter(RegOp::Open, impl_->PathFor(parent, subKey))) {
         return fault;
     }
@@ -402,8 +408,9 @@ long MemoryRegistry::OpenKey(reg::Key parent, const std::string& subKey, std::ui
     return reg::ERROR_SUCCESS;
 }
 
-long MemoryRegistry::CreateKey(reg::Key parent, const std::string& subKey,
+long MemoryRegistry::CreateKey(reg::Key parent, const std::string& subKeyText,
                                std::uint32_t /*options*/, std::uint32_t access, reg::Key* result) {
+    const std::string subKey = CString(subKeyText);
     if (const long fault = impl_->Enter(RegOp::Create, impl_->PathFor(parent, subKey))) {
         return fault;
     }
@@ -441,8 +448,9 @@ long MemoryRegistry::CreateKey(reg::Key parent, const std::string& subKey,
     return reg::ERROR_SUCCESS;
 }
 
-long MemoryRegistry::QueryValue(reg::Key key, const std::string& name, std::uint32_t* type,
+long MemoryRegistry::QueryValue(reg::Key key, const std::string& nameText, std::uint32_t* type,
                                 std::uint8_t* data, std::uint32_t* size) {
+    const std::string name = CString(nameText);
     if (const long fault = impl_->Enter(RegOp::QueryValue, impl_->PathOf(key), name)) {
         return fault;
     }
@@ -485,8 +493,9 @@ long MemoryRegistry::QueryValue(reg::Key key, const std::string& name, std::uint
     return reg::ERROR_SUCCESS;
 }
 
-long MemoryRegistry::SetValue(reg::Key key, const std::string& name, std::uint32_t type,
+long MemoryRegistry::SetValue(reg::Key key, const std::string& nameText, std::uint32_t type,
                               const std::uint8_t* data, std::uint32_t size) {
+    const std::string name = CString(nameText);
     if (const long fault = impl_->Enter(RegOp::SetValue, impl_->PathOf(key), name)) {
         return fault;
     }
@@ -565,7 +574,8 @@ long MemoryRegistry::EnumKey(reg::Key key, std::uint32_t index, std::string* nam
     return reg::ERROR_SUCCESS;
 }
 
-long MemoryRegistry::DeleteKey(reg::Key parent, const std::string& subKey) {
+long MemoryRegistry::DeleteKey(reg::Key parent, const std::string& subKeyText) {
+    const std::string subKey = CString(subKeyText);
     if (const long fault = impl_->Enter(RegOp::DeleteKey, impl_->PathFor(parent, subKey))) {
         return fault;
     }

@@ -197,6 +197,18 @@ TEST_P(RegistryConformance, NamesIgnoreCaseAndKeepTheCaseTheyWereCreatedWith) {
     EXPECT_EQ(Fetch(key.key.get(), "name").data, Bytes(std::string("two", 4)));
 }
 
+// Key paths and value names are C strings to advapi32: a zero byte ends
+// them, whatever follows it.
+TEST_P(RegistryConformance, NamesEndAtTheirFirstZeroByte) {
+    ASSERT_EQ(Create(Scratch(), std::string("Zero\0Rest", 9)).status, ERROR_SUCCESS);
+    EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{"Zero"});
+    Opened key = Open(Scratch(), std::string("Zero\0Other", 10));
+    ASSERT_EQ(key.status, ERROR_SUCCESS);
+    ASSERT_EQ(Set(key.key.get(), std::string("v\0w", 3), REG_SZ, Bytes(std::string("x", 2))),
+              ERROR_SUCCESS);
+    EXPECT_EQ(Fetch(key.key.get(), "v").data, Bytes(std::string("x", 2)));
+}
+
 TEST_P(RegistryConformance, AnEmptyPathOpensTheSameKeyAgain) {
     ASSERT_EQ(Set(Scratch(), "v", REG_SZ, Bytes(std::string("x", 2))), ERROR_SUCCESS);
     for (const bool create : {false, true}) {
