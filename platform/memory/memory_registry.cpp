@@ -279,6 +279,24 @@ struct MemoryRegistry::Impl {
         return found;
     }
 
+    // The start shared by the calls that name a key by path (Open, Create,
+    // DeleteKey): the call is recorded and may be failed by the hook, then
+    // the parent handle is checked and the path split into names.
+    struct Target {
+        Resolved base;
+        std::vector<std::string_view> names;
+    };
+    long Begin(RegOp op, Key parent, const std::string& subKey, Target* target) {
+        if (const long fault = Enter(op, PathFor(parent, subKey))) {
+            return fault;
+        }
+        target->base = Resolve(parent);
+        if (const long status = Check(target->base, 0)) {
+            return status;
+        }
+        return ParseApiPath(subKey, &target->names);
+    }
+
     // The test path of the key a call names: stored names for keys that
     // exist, the caller's names for the rest.
     std::string PathFor(Key parent, const std::string& subKey) const {
@@ -382,17 +400,12 @@ MemoryRegistry::~MemoryRegistry() = default;
 long MemoryRegistry::OpenKey(reg::Key parent, const std::string& subKeyText, std::uint32_t access,
                              reg::Key* result) {
     const std::string subKey = CString(subKeyText);
-    if (const long fault = impl_->Enter(RegOp::Open, impl_->PathFor(parent, subKey))) {
-        return fault;
-    }
-    const Impl::Resolved base = impl_->Resolve(parent);
-    if (const long status = Impl::Check(base, 0)) {
+    Impl::Target target;
+    if (const long status = impl_->Begin(RegOp::Open, parent, subKey, &target)) {
         return status;
     }
-    std::vector<std::string_view> names;
-    if (const long status = Impl::ParseApiPath(subKey, &names)) {
-        return status;
-    }
+    const Impl::Resolved& base = target.base;
+    const std::vector<std::string_view>& names = target.names;
     if (result == nullptr) {
         return reg::ERROR_INVALID_PARAMETER;
     }
@@ -411,18 +424,13 @@ long MemoryRegistry::OpenKey(reg::Key parent, const std::string& subKeyText, std
 long MemoryRegistry::CreateKey(reg::Key parent, const std::string& subKeyText,
                                std::uint32_t /*options*/, std::uint32_t access, reg::Key* result) {
     const std::string subKey = CString(subKeyText);
-    if (const long fault = impl_->Enter(RegOp::Create, impl_->PathFor(parent, subKey))) {
-        return fault;
-    }
     // The handle's own rights do not limit what may be created below it.
-    const Impl::Resolved base = impl_->Resolve(parent);
-    if (const long status = Impl::Check(base, 0)) {
+    Impl::Target target;
+    if (const long status = impl_->Begin(RegOp::Create, parent, subKey, &target)) {
         return status;
     }
-    std::vector<std::string_view> names;
-    if (const long status = Impl::ParseApiPath(subKey, &names)) {
-        return status;
-    }
+    const Impl::Resolved& base = target.base;
+    const std::vector<std::string_view>& names = target.names;
     if (result == nullptr) {
         return reg::ERROR_INVALID_PARAMETER;
     }
@@ -576,17 +584,12 @@ long MemoryRegistry::EnumKey(reg::Key key, std::uint32_t index, std::string* nam
 
 long MemoryRegistry::DeleteKey(reg::Key parent, const std::string& subKeyText) {
     const std::string subKey = CString(subKeyText);
-    if (const long fault = impl_->Enter(RegOp::DeleteKey, impl_->PathFor(parent, subKey))) {
-        return fault;
-    }
-    const Impl::Resolved base = impl_->Resolve(parent);
-    if (const long status = Impl::Check(base, 0)) {
+    Impl::Target target;
+    if (const long status = impl_->Begin(RegOp::DeleteKey, parent, subKey, &target)) {
         return status;
     }
-    std::vector<std::string_view> names;
-    if (const long status = Impl::ParseApiPath(subKey, &names)) {
-        return status;
-    }
+    const Impl::Resolved& base = target.base;
+    const std::vector<std::string_view>& names = target.names;
     Node* node = base.node;
     if (Impl::Walk(node, names) != names.size()) {
         return reg::ERROR_FILE_NOT_FOUND;

@@ -152,15 +152,7 @@ std::string Describe(const ShownBox& box) {
 // without one terminating zero. nullopt for another type (which raises).
 std::optional<std::string> DefaultString(const memory::MemoryRegistry& store,
                                          const std::string& keyPath) {
-    const auto value = store.GetValue("HKCR\\" + keyPath, "");
-    if (!value || (value->type != reg::REG_SZ && value->type != reg::REG_EXPAND_SZ)) {
-        return std::nullopt;
-    }
-    std::string text(value->data.begin(), value->data.end());
-    if (!text.empty() && text.back() == '\0') {
-        text.pop_back();
-    }
-    return text;
+    return store.GetString("HKCR\\" + keyPath);
 }
 
 } // namespace
