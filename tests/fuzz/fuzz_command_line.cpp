@@ -62,17 +62,7 @@ void RunOnce(FuzzedDataProvider& input) {
     };
 
     const int status = RunProgram(Platform{store, shell, gui}, args);
-    if (Verbose()) {
-        std::fprintf(stderr, "exit status %d\n", status);
-        PrintDump("registry after the run", store.Dump());
-    }
-
-    Require(store.OpenHandleCount() == 0, "a handle is left open after the run");
-    Require(fence.Outside(store.Dump()) == fence.Outside(before),
-            "the run changed keys outside the associations its arguments name");
-    CheckCommandLineRun(args, answers.Boxes(), status);
-
-    CheckRoutinesDirectly(input, store, faultFree);
+    CheckAfterRun(input, store, fence, before, args, answers.Boxes(), status, faultFree);
 }
 
 } // namespace

@@ -172,17 +172,7 @@ void RunOnce(FuzzedDataProvider& input) {
     };
 
     const int status = RunProgram(Platform{store, shell, gui}, {});
-    if (Verbose()) {
-        std::fprintf(stderr, "exit status %d\n", status);
-        PrintDump("registry after the run", store.Dump());
-    }
-
-    Require(store.OpenHandleCount() == 0, "a handle is left open after the dialog ended");
-    Require(fence.Outside(store.Dump()) == fence.Outside(before),
-            "the dialog changed keys outside the seven associations");
-    CheckCommandLineRun({}, answers.Boxes(), status);
-
-    CheckRoutinesDirectly(input, store, faultFree);
+    CheckAfterRun(input, store, fence, before, {}, answers.Boxes(), status, faultFree);
 }
 
 } // namespace

@@ -444,6 +444,21 @@ void CheckRoutinesDirectly(FuzzedDataProvider& input, memory::MemoryRegistry& st
     }
 }
 
+void CheckAfterRun(FuzzedDataProvider& input, memory::MemoryRegistry& store,
+                   const ChangeFence& fence, const std::vector<std::string>& before,
+                   const std::vector<std::string>& args, const std::vector<AnsweredBox>& boxes,
+                   int status, bool faultFree) {
+    if (Verbose()) {
+        std::fprintf(stderr, "exit status %d\n", status);
+        PrintDump("registry after the run", store.Dump());
+    }
+    Require(store.OpenHandleCount() == 0, "a handle is left open after the run");
+    Require(fence.Outside(store.Dump()) == fence.Outside(before),
+            "the run changed keys outside the associations it may change");
+    CheckCommandLineRun(args, boxes, status);
+    CheckRoutinesDirectly(input, store, faultFree);
+}
+
 void PrintDump(const char* title, const std::vector<std::string>& dump) {
     std::fprintf(stderr, "%s (%zu lines)\n", title, dump.size());
     for (const auto& line : dump) {

@@ -79,6 +79,14 @@ void CheckCommandLineRun(const std::vector<std::string>& args,
 void CheckRoutinesDirectly(FuzzedDataProvider& input, memory::MemoryRegistry& store,
                            bool faultFree);
 
+// Everything checked once RunProgram has returned: no handle left open,
+// nothing outside the fence changed since 'before', the boxes follow the
+// arguments (none for the dialog), then the routines called directly.
+void CheckAfterRun(FuzzedDataProvider& input, memory::MemoryRegistry& store,
+                   const ChangeFence& fence, const std::vector<std::string>& before,
+                   const std::vector<std::string>& args, const std::vector<AnsweredBox>& boxes,
+                   int status, bool faultFree);
+
 // The state the routines leave behind in a registry object.
 void RequireCleanRegistryObject(const TRegistry& reg, const std::string& after);
 
