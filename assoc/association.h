@@ -11,6 +11,7 @@
 // Extensions are accepted with or without their leading ".".
 #pragma once
 
+#include "assoc/progid_uses.h"
 #include "platform/registry/registry.h"
 
 #include <string>
@@ -34,9 +35,15 @@ bool SetAssociation(TRegistry& reg, std::string extension, std::string progId,
 // each key can be opened and deleted. Works under the root the caller set.
 void DeleteKeyTree(TRegistry& reg, const std::string& path);
 
-// Removes the ProgID's tree and the extension key's tree. A ProgID that
-// another extension key still names is kept. True when the association is
-// gone afterwards.
+// Removes the extension key's tree and, when the ProgID is one of the seven
+// Tarvex writes and no other extension key names it or a key inside it, the
+// ProgID's tree. Any other ProgID stays whole. True when the extension key
+// is gone afterwards, and the ProgID too where it was to go.
 bool RemoveAssociation(TRegistry& reg, std::string extension);
+// The same, answering "does another extension key name this ProgID?" from
+// uses, which one caller may share across several removals (one pass over
+// the root's extension keys in all); uses learns of the extension keys
+// removed here.
+bool RemoveAssociation(TRegistry& reg, std::string extension, ProgIdUses& uses);
 
 } // namespace tarvex

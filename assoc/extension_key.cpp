@@ -6,9 +6,11 @@ std::optional<std::string> ReadProgIdOf(TRegistry& reg, const std::string& exten
     if (!reg.OpenKeyReadOnly(extensionKey)) {
         return std::nullopt;
     }
-    std::string progId = reg.ReadString("");
+    RegText progId = reg.ReadText("");
     reg.CloseKey();
-    return progId;
+    // A name the code page cannot spell exactly would open another key than
+    // the one the value names (best fit): it names none.
+    return progId.exact ? std::move(progId.text) : std::string();
 }
 
 } // namespace tarvex

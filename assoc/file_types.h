@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace tarvex {
@@ -42,5 +43,9 @@ inline constexpr std::array<FileType, 7> kFileTypes{{
 // The first type, in table order, whose token occurs in the text (same
 // letter case, any position); null when none does.
 const FileType* FindFileTypeByToken(std::string_view text);
+
+// True when a ProgID key name is one of the seven that Tarvex writes (letter
+// case ignored): the only ProgID trees a removal may delete.
+bool IsTarvexProgId(const std::string& progIdName);
 
 } // namespace tarvex

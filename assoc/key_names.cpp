@@ -37,4 +37,13 @@ bool SameKeyName(const std::string& a, const std::string& b) {
     });
 }
 
+std::string FoldedKeyName(std::string name) {
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return name;
+}
+
 } // namespace tarvex

@@ -24,5 +24,8 @@ std::optional<std::string> ProgIdKeyName(const std::string& progId);
 
 // Registry key names compare without regard to letter case.
 bool SameKeyName(const std::string& a, const std::string& b);
+// A key name with its ASCII letters folded to lower case, for comparing and
+// indexing names.
+std::string FoldedKeyName(std::string name);
 
 } // namespace tarvex

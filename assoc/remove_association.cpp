@@ -1,5 +1,6 @@
 #include "assoc/association.h"
 #include "assoc/extension_key.h"
+#include "assoc/file_types.h"
 #include "assoc/key_names.h"
 #include "assoc/open_key_guard.h"
 
@@ -12,50 +13,6 @@ bool KeyExists(TRegistry& reg, const std::string& path) {
     const bool exists = reg.OpenKeyReadOnly(path);
     reg.CloseKey();
     return exists;
-}
-
-// What the current key's default value says about a ProgID.
-enum class Naming { No, Yes, Unknown };
-
-Naming DefaultValueNames(TRegistry& reg, const std::string& progIdName) {
-    std::uint32_t type = reg::REG_NONE;
-    std::uint32_t size = 0;
-    if (!reg.GetDataInfo("", &type, &size) || size == 0 ||
-        (type != reg::REG_SZ && type != reg::REG_EXPAND_SZ)) {
-        return Naming::No; // no value, or one that is no string, names no ProgID
-    }
-    try {
-        const auto named = ProgIdKeyName(reg.ReadString(""));
-        return named && SameKeyName(*named, progIdName) ? Naming::Yes : Naming::No;
-    } catch (const ERegistryException&) {
-        return Naming::Unknown; // the text could not be fetched
-    }
-}
-
-// True unless every other extension key (a subkey of the root whose name
-// begins with ".") could be read and none names the ProgID. Deleting the
-// ProgID's tree while another extension still names it would break that
-// extension too, so a look-up that cannot be completed keeps the ProgID.
-bool ProgIdMayBeNamedElsewhere(TRegistry& reg, const std::string& progIdName,
-                               const std::string& extensionKey) {
-    std::vector<std::string> names;
-    if (!reg.GetKeyNames(names)) { // the root's subkeys: no key is open
-        return true;
-    }
-    for (const std::string& name : names) {
-        if (name.empty() || name.front() != '.' || SameKeyName(name, extensionKey)) {
-            continue;
-        }
-        if (!reg.OpenKeyReadOnly(name)) {
-            return true;
-        }
-        const Naming naming = DefaultValueNames(reg, progIdName);
-        reg.CloseKey();
-        if (naming != Naming::No) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -76,7 +33,7 @@ void DeleteKeyTree(TRegistry& reg, const std::string& path) {
     reg.DeleteKey(path);
 }
 
-bool RemoveAssociation(TRegistry& reg, std::string extension) {
+bool RemoveAssociation(TRegistry& reg, std::string extension, ProgIdUses& uses) {
     const std::string extensionKey = ExtensionKeyPath(std::move(extension));
     reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
     if (!NamesExtensionKey(extensionKey)) {
@@ -88,29 +45,45 @@ bool RemoveAssociation(TRegistry& reg, std::string extension) {
     if (!stored) {
         return false;
     }
-    const std::string& progId = *stored;
-    const auto progIdName = ProgIdKeyName(progId);
-    if (!progIdName) {
+    const auto progId = ProgIdKeyName(*stored);
+    if (!progId) {
         return false; // no ProgID, or one that names no key of its own
     }
 
-    if (!reg.OpenKeyReadOnly(progId)) {
+    if (!reg.OpenKeyReadOnly(*progId)) {
         // No ProgID key: only an extension key without subkeys goes.
-        return reg.DeleteKey(extensionKey);
+        const bool gone = reg.DeleteKey(extensionKey);
+        if (gone) {
+            uses.Forget(extensionKey);
+        }
+        return gone;
     }
     reg.CloseKey();
 
-    if (ProgIdMayBeNamedElsewhere(reg, *progIdName, extensionKey)) {
-        DeleteKeyTree(reg, extensionKey);
-        reg.DeleteKey(extensionKey);
-        return !KeyExists(reg, extensionKey);
+    // Only a ProgID of our own goes, and only when no other extension key
+    // still resolves to it: another program's ProgID, or a system key that
+    // an extension key happens to name, is never ours to delete.
+    const bool deleteProgId =
+        IsTarvexProgId(*progId) && !uses.UsedElsewhere(reg, *progId, extensionKey);
+    if (deleteProgId) {
+        DeleteKeyTree(reg, *progId);
+        reg.DeleteKey(*progId);
     }
-
-    DeleteKeyTree(reg, progId);
-    reg.DeleteKey(progId);
     DeleteKeyTree(reg, extensionKey);
     reg.DeleteKey(extensionKey);
-    return !KeyExists(reg, progId) && !KeyExists(reg, extensionKey);
+
+    const bool extensionGone = !KeyExists(reg, extensionKey);
+    if (extensionGone) {
+        uses.Forget(extensionKey);
+    } else {
+        uses.Reread(reg, extensionKey);
+    }
+    return extensionGone && !(deleteProgId && KeyExists(reg, *progId));
+}
+
+bool RemoveAssociation(TRegistry& reg, std::string extension) {
+    ProgIdUses uses;
+    return RemoveAssociation(reg, std::move(extension), uses);
 }
 
 } // namespace tarvex

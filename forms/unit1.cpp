@@ -46,20 +46,30 @@ void TfrmMain::btnCancelClick(gui::TObject* /*Sender*/) {
 }
 
 void TfrmMain::UpdateChecks() {
-    for (const FileType& type : kFileTypes) {
-        CheckBoxFor(type).SetChecked(IsAssociated(*reg_, std::string(type.extension)));
+    tickedByRefresh_.fill(false);
+    for (std::size_t i = 0; i < kFileTypes.size(); ++i) {
+        const FileType& type = kFileTypes[i];
+        const bool associated = IsAssociated(*reg_, std::string(type.extension));
+        CheckBoxFor(type).SetChecked(associated);
+        tickedByRefresh_[i] = associated;
     }
 }
 
 void TfrmMain::btnSETClick(gui::TObject* /*Sender*/) {
-    for (const FileType& type : kFileTypes) {
+    const gui::BusyCursor busy(Application());
+    // One look-up of the other extension keys serves every removal of this
+    // Apply, and follows what its own sets and removals change.
+    ProgIdUses uses;
+    for (std::size_t i = 0; i < kFileTypes.size(); ++i) {
+        const FileType& type = kFileTypes[i];
         const std::string extension(type.extension);
         if (CheckBoxFor(type).Checked()) {
             SetAssociation(*reg_, extension, std::string(type.progId),
                            std::string(type.description), std::string(kVerbText),
                            std::string(kOpenCommand), std::string(type.iconPath));
-        } else {
-            RemoveAssociation(*reg_, extension);
+            uses.Reread(*reg_, extension);
+        } else if (tickedByRefresh_[i]) {
+            RemoveAssociation(*reg_, extension, uses);
         }
     }
     NotifyAssociationsChanged(shell_);

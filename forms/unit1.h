@@ -6,6 +6,7 @@
 #include "platform/registry/registry.h"
 #include "platform/shell.h"
 
+#include <array>
 #include <memory>
 
 namespace tarvex {
@@ -42,6 +43,12 @@ public:
 
 private:
     void LoadStoredForm();
+
+    // Per file type, in table order: the box was ticked by the last refresh.
+    // Apply removes an association only where the user has since unticked
+    // such a box; a box the refresh showed unticked, or never reached, is
+    // not a request to remove anything.
+    std::array<bool, kFileTypes.size()> tickedByRefresh_{};
 
     reg::RawRegistry& registry_;
     ShellNotifier& shell_;

@@ -37,6 +37,9 @@ public:
     virtual void HideForm(TForm& form) = 0;
     // Full path of the program file.
     virtual std::string ExeName() const = 0;
+    // Shows that the program is busy (the wait cursor) while a handler works
+    // without returning to the loop; false restores the cursor.
+    virtual void SetBusy(bool busy) = 0;
 };
 
 class TApplication {
@@ -91,6 +94,18 @@ private:
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
+};
+
+// The wait cursor for the lifetime of the object, however the handler ends.
+class BusyCursor {
+public:
+    explicit BusyCursor(TApplication& app) : backend_(app.Backend()) { backend_.SetBusy(true); }
+    ~BusyCursor() { backend_.SetBusy(false); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    GuiBackend& backend_;
 };
 
 } // namespace tarvex::gui

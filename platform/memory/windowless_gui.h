@@ -27,6 +27,7 @@ public:
     void Terminate() override { ++terminateCount; }
     void HideForm(gui::TForm& form) override;
     std::string ExeName() const override { return exeName; }
+    void SetBusy(bool busy) override { events.emplace_back(busy ? "busy" : "idle"); }
 
     // The user's input while the loop runs; the loop ends when the script
     // returns (a script that does not end the application leaves the loop
@@ -38,7 +39,8 @@ public:
 
     // What happened.
     std::vector<ShownBox> boxes;
-    std::vector<std::string> events; // "show", "visible", "hide <name>", "box <caption>"
+    std::vector<std::string> events; // "show", "visible", "hide <name>", "box <caption>",
+                                     // "busy", "idle"
     int initializeCount = 0;
     int terminateCount = 0;
     bool visible = false;

@@ -12,6 +12,11 @@ std::string Quoted(const char* format, const std::string& name) {
     return text;
 }
 
+// The types a string is read from.
+bool IsStringType(std::uint32_t type) {
+    return type == reg::REG_SZ || type == reg::REG_EXPAND_SZ;
+}
+
 } // namespace
 
 TRegistry::TRegistry(reg::RawRegistry& api) : api_(api) {}
@@ -66,29 +71,41 @@ void TRegistry::CloseKey() {
 }
 
 std::string TRegistry::ReadString(const std::string& name) {
+    return ReadText(name).text;
+}
+
+RegText TRegistry::ReadText(const std::string& name) {
+    std::string data(256, '\0');
     std::uint32_t type = reg::REG_NONE;
-    std::uint32_t size = 0;
-    if (!GetDataInfo(name, &type, &size)) {
-        return {}; // no such value
+    std::uint32_t size = static_cast<std::uint32_t>(data.size());
+    long status =
+        api_.QueryValue(current_, name, &type, reinterpret_cast<std::uint8_t*>(data.data()), &size);
+    while (status == reg::ERROR_MORE_DATA) {
+        data.assign(size, '\0');
+        status = api_.QueryValue(current_, name, &type,
+                                 reinterpret_cast<std::uint8_t*>(data.data()), &size);
+    }
+    if (status != reg::ERROR_SUCCESS) {
+        // Missing, or there but not to be fetched: only the second is an error.
+        if (GetDataInfo(name, &type, &size) && size != 0) {
+            throw ERegistryException(Quoted(IsStringType(type)
+                                                ? "Failed to get data for value \"%s\""
+                                                : "Invalid registry data type: \"%s\"",
+                                            name));
+        }
+        return {};
     }
     if (size == 0) {
         return {};
     }
-    if (type != reg::REG_SZ && type != reg::REG_EXPAND_SZ) {
+    if (!IsStringType(type)) {
         throw ERegistryException(Quoted("Invalid registry data type: \"%s\"", name));
     }
-    std::string data(size, '\0');
-    std::uint32_t fetched = size;
-    if (api_.QueryValue(current_, name, &type, reinterpret_cast<std::uint8_t*>(data.data()),
-                        &fetched) != reg::ERROR_SUCCESS ||
-        (type != reg::REG_SZ && type != reg::REG_EXPAND_SZ)) {
-        throw ERegistryException(Quoted("Failed to get data for value \"%s\"", name));
-    }
-    data.resize(fetched);
-    if (!data.empty() && data.back() == '\0') {
+    data.resize(size);
+    if (data.back() == '\0') {
         data.pop_back();
     }
-    return data;
+    return {std::move(data), true};
 }
 
 void TRegistry::WriteString(const std::string& name, const std::string& text) {

@@ -23,6 +23,12 @@ public:
     using Exception::Exception;
 };
 
+// A string value as read, and whether the ANSI code page spells it exactly.
+struct RegText {
+    std::string text;
+    bool exact = true;
+};
+
 class TRegistry {
 public:
     // A new registry object has HKEY_CURRENT_USER as its root and opens and
@@ -54,6 +60,9 @@ public:
     std::string ReadString(const std::string& name);
     // Stores text as REG_SZ with its terminating zero; raises
     // ERegistryException when the value cannot be stored.
+    // The same in one call for the usual short value, telling whether the
+    // text is spelled exactly.
+    RegText ReadText(const std::string& name);
     void WriteString(const std::string& name, const std::string& text);
 
     // Names of the direct subkeys of the current key (of the root when no key

@@ -172,7 +172,23 @@ public:
         }
     }
 
+    void SetBusy(bool busy) override {
+        if (busy) {
+            // The handler keeps the thread from the loop: draw the window as
+            // it stands now, and show the wait cursor until it is done.
+            if (formWindow_ != nullptr) {
+                UpdateWindow(formWindow_->Handle());
+            }
+            cursorBeforeBusy_ =
+                SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514))); // IDC_WAIT
+        } else {
+            SetCursor(cursorBeforeBusy_);
+            cursorBeforeBusy_ = nullptr;
+        }
+    }
+
 private:
+    HCURSOR cursorBeforeBusy_ = nullptr;
     bool initialized_ = false;
     UniqueIcon bigIcon_;
     UniqueIcon smallIcon_;

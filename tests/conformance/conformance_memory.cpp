@@ -281,7 +281,6 @@ TEST(MemoryCalls, RecordsEveryCallWithTheKeysPathAndTheValueName) {
                                          {RegOp::Create, shell, ""},
                                          {RegOp::SetValue, shell, "Name"},
                                          {RegOp::QueryValue, shell, "Name"},
-                                         {RegOp::QueryValue, shell, "Name"},
                                          {RegOp::QueryInfo, shell, ""},
                                          {RegOp::Open, "HKCR\\.qpi", ""},
                                          {RegOp::Close, shell, ""},

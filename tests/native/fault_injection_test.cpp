@@ -116,11 +116,10 @@ struct FaultSite {
     const RegCall& Call() const { return calls[index]; }
     // A value's data fetched after its type and size were learnt (the
     // second of two queries of the same value).
-    bool DataFetch() const {
-        return Call().op == RegOp::QueryValue && index > 0 &&
-               calls[index - 1].op == RegOp::QueryValue && calls[index - 1].path == Call().path &&
-               calls[index - 1].valueName == Call().valueName;
-    }
+    // A default value is read in one call that learns its type and fetches
+    // its data; when that call fails and the value is there, the data could
+    // not be fetched.
+    bool DataFetch() const { return Call().op == RegOp::QueryValue && Call().valueName.empty(); }
     // Whether the remove routine had begun: the unset switch first checks
     // the association, then the removal opens the extension key again.
     bool InRemoval(const std::string& extensionKey) const {

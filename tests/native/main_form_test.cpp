@@ -3,6 +3,8 @@
 #include "forms/unit1.h"
 #include "test_support.h"
 
+#include <map>
+
 namespace tarvex::testing {
 namespace {
 
@@ -127,8 +129,8 @@ TEST(MainFormTest, AnyCompleteAssociationTicksItsBox) {
     EXPECT_EQ(shown, TicksOf({3}));
 }
 
-// The extension keys opened or created at the top of HKEY_CLASSES_ROOT, in
-// order, with "set" for a creation and "remove" for a read-only open.
+// What Apply did to the extension keys at the top of HKEY_CLASSES_ROOT, in
+// order: "set" for a creation, "remove" for a deletion.
 std::vector<std::string> TopLevelActions(const MemoryRegistry& store) {
     std::vector<std::string> actions;
     for (const auto& call : store.Calls()) {
@@ -138,7 +140,7 @@ std::vector<std::string> TopLevelActions(const MemoryRegistry& store) {
         std::string action;
         if (call.op == memory::RegOp::Create) {
             action = "set " + call.path.substr(5);
-        } else if (call.op == memory::RegOp::Open) {
+        } else if (call.op == memory::RegOp::DeleteKey) {
             action = "remove " + call.path.substr(5);
         } else {
             continue;
@@ -150,12 +152,17 @@ std::vector<std::string> TopLevelActions(const MemoryRegistry& store) {
     return actions;
 }
 
-TEST(ApplyTest, OnlyPasTickedRemovesAndSetsInTableOrderThenNotifiesOnceAndRefreshes) {
+TEST(ApplyTest, OnlyPasLeftTickedRemovesAndSetsInTableOrderThenNotifiesOnceAndRefreshes) {
     ProgramHarness h;
+    for (const FileType& type : kFileTypes) {
+        PutAssociation(h.store, type);
+    }
     std::vector<std::string> actions;
     std::vector<bool> after;
     h.gui.script = [&](gui::TApplication& app, gui::TForm& form) {
-        Tick(Form(form), 4, true);
+        for (int i : {0, 1, 2, 3, 5, 6}) {
+            Tick(Form(form), i, false);
+        }
         h.store.ClearCalls();
         h.gui.events.clear();
         h.shell.onNotify = [&] {
@@ -166,6 +173,7 @@ TEST(ApplyTest, OnlyPasTickedRemovesAndSetsInTableOrderThenNotifiesOnceAndRefres
         after = Ticks(Form(form));
         EXPECT_TRUE(h.gui.visible) << "Apply leaves the dialog open";
         EXPECT_EQ(form.ModalResult, gui::mrOk);
+        EXPECT_EQ(h.gui.events, (std::vector<std::string>{"busy", "notify", "idle"}));
         ClickButton(app, *Form(form).btnCancel);
     };
     EXPECT_EQ(h.Run({}), 0);
@@ -197,8 +205,110 @@ TEST(ApplyTest, NotifiesOnceEvenWhenNothingChangesAndRewritesWhatIsTicked) {
     h.Run({});
     EXPECT_EQ(h.shell.notifications.size(), 2u);
     EXPECT_EQ(h.store.GetString(Hkcr(".qpi")), "QuorvenProject") << "rewritten with the table's";
-    EXPECT_FALSE(h.store.KeyExists(Hkcr(".qpr"))) << "an incomplete association is removed";
-    EXPECT_FALSE(h.store.KeyExists(Hkcr("Incomplete")));
+    EXPECT_EQ(h.store.GetString(Hkcr(".qpr")), "Incomplete")
+        << "a box shown unticked is no request to remove";
+    EXPECT_TRUE(h.store.KeyExists(Hkcr("Incomplete")));
+}
+
+// Apply without touching a box, over extension keys that name what is not
+// ours (a system tree, another extension key, another program's ProgID with
+// its extension key's own subkeys): nothing is deleted.
+TEST(ApplyTest, ApplyWithoutChangesRemovesNothing) {
+    ProgramHarness h;
+    h.store.PutString(Hkcr("CLSID\\{00021401-0000-0000-C000-000000000046}"), "", "Shortcut");
+    h.store.PutString(Hkcr("Folder\\shell\\explore\\command"), "", "explorer.exe");
+    h.store.PutString(Hkcr(".inc"), "", "CLSID");
+    h.store.PutString(Hkcr(".pp"), "", "Folder");
+    h.store.PutString(Hkcr(".qfm"), "", ".qpr");
+    PutAssociation(h.store, ".qpr", "Other.Editor", "other.exe");
+    h.store.AddKey(Hkcr(".pas\\ShellNew"));
+    h.store.PutString(Hkcr(".pas\\OpenWithProgids"), "Other.Editor", "");
+    const auto before = h.store.Dump();
+    h.gui.script = [&](gui::TApplication& app, gui::TForm& form) {
+        EXPECT_EQ(Ticks(Form(form)), TicksOf({1}));
+        Tick(Form(form), 1, false); // the one box the user unticks
+        ClickButton(app, *Form(form).btnSET);
+        ClickButton(app, *Form(form).btnCancel);
+    };
+    h.Run({});
+    MemoryRegistry expected;
+    expected.PutString(Hkcr("CLSID\\{00021401-0000-0000-C000-000000000046}"), "", "Shortcut");
+    expected.PutString(Hkcr("Folder\\shell\\explore\\command"), "", "explorer.exe");
+    expected.PutString(Hkcr(".inc"), "", "CLSID");
+    expected.PutString(Hkcr(".pp"), "", "Folder");
+    expected.PutString(Hkcr(".qfm"), "", ".qpr");
+    PutAssociation(expected, ".qpr", "Other.Editor", "other.exe");
+    expected.RemoveKeyTree(Hkcr(".qpr")); // unticked by the user: its extension key goes
+    expected.AddKey(Hkcr(".pas\\ShellNew"));
+    expected.PutString(Hkcr(".pas\\OpenWithProgids"), "Other.Editor", "");
+    EXPECT_NE(h.store.Dump(), before);
+    EXPECT_EQ(h.store.Dump(), expected.Dump());
+}
+
+// A refresh that a registry error stops leaves the later boxes unticked
+// whatever the registry holds; Apply must not take them for a request to
+// remove working associations.
+TEST(ApplyTest, BoxesTheRefreshNeverReachedLeadToNoRemoval) {
+    ProgramHarness h;
+    PutDword(h.store, Hkcr(".qfm"));
+    for (int i : {4, 5, 6}) {
+        PutAssociation(h.store, kFileTypes[i]);
+    }
+    const auto before = h.store.Dump();
+    h.gui.script = [&](gui::TApplication& app, gui::TForm& form) {
+        ClickButton(app, *Form(form).btnSET);
+        ClickButton(app, *Form(form).btnCancel);
+    };
+    h.Run({});
+    ASSERT_EQ(h.gui.boxes.size(), 2u) << "the refresh at show and after Apply";
+    EXPECT_EQ(h.store.Dump(), before);
+}
+
+// One Apply unticking all seven reads each other extension key once, and
+// leaves the registry as seven removals one after the other would.
+TEST(ApplyTest, SevenRemovalsMakeOnePassAndEqualSevenSingleRemovals) {
+    const auto build = [](MemoryRegistry& store) {
+        for (const FileType& type : kFileTypes) {
+            PutAssociation(store, type);
+        }
+        store.PutString(Hkcr(".inc"), "", "QuorvenProject");  // shares .qpi's ProgID
+        store.PutString(Hkcr(".qpk"), "", "QuorvenUnit");     // shares .pas's
+        store.PutString(Hkcr(".keep"), "", "QuorvenForm\\x"); // into .qfm's tree
+        for (int i = 0; i < 30; ++i) {
+            store.PutString(Hkcr(".f" + std::to_string(i)), "", "filler");
+        }
+    };
+    MemoryRegistry sequential;
+    build(sequential);
+    TRegistry reg(sequential);
+    for (const FileType& type : kFileTypes) {
+        RemoveAssociation(reg, std::string(type.extension));
+    }
+
+    ProgramHarness h;
+    build(h.store);
+    h.gui.script = [&](gui::TApplication& app, gui::TForm& form) {
+        for (int i = 0; i < 7; ++i) {
+            Tick(Form(form), i, false);
+        }
+        h.store.ClearCalls();
+        ClickButton(app, *Form(form).btnSET);
+        std::map<std::string, int> opens;
+        for (const auto& call : h.store.Calls()) {
+            if (call.op == memory::RegOp::Open && call.path.rfind("HKCR\\.f", 0) == 0) {
+                ++opens[call.path];
+            }
+        }
+        EXPECT_EQ(opens.size(), 30u);
+        for (const auto& [path, count] : opens) {
+            EXPECT_EQ(count, 1) << path;
+        }
+        ClickButton(app, *Form(form).btnCancel);
+    };
+    h.Run({});
+    EXPECT_EQ(h.store.Dump(), sequential.Dump());
+    EXPECT_TRUE(h.store.KeyExists(Hkcr("QuorvenForm"))) << ".keep names a key inside it";
+    EXPECT_FALSE(h.store.KeyExists(Hkcr("QuorvenProject")));
 }
 
 TEST(ApplyTest, ASetThatFailsIsNotReportedAndTheRestGoesOn) {

@@ -124,29 +124,34 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    false,
                    {"HKCR\\.qpi", "HKCR\\.qpi\\ShellNew", "HKCR\\.qpi\\[] = 1:476f6e6500"}},
-        RemoveCase{"ProgIdOfTwoNames",
+        RemoveCase{"AnotherProgramsProgIdOfTwoNamesStaysWhole",
                    [](MemoryRegistry& s) {
-                       PutAssociation(s, ".qpi", "Vendor\\Type");
+                       s.PutString(Hkcr(".qpi"), "", "Vendor\\Type");
+                       s.AddKey(Hkcr("Vendor\\Type\\shell"));
                        s.AddKey(Hkcr("Vendor\\Other"));
                    },
                    true,
-                   {"HKCR\\Vendor", "HKCR\\Vendor\\Other"}},
+                   {"HKCR\\Vendor", "HKCR\\Vendor\\Other", "HKCR\\Vendor\\Type",
+                    "HKCR\\Vendor\\Type\\shell"}},
         RemoveCase{"LockedKeyInTheProgIdTree",
                    [](MemoryRegistry& s) {
-                       PutAssociation(s, ".qpi", "P");
-                       s.AddKey(Hkcr("P\\shell\\print\\command"));
-                       s.DenyAccess(Hkcr("P\\shell\\print"));
+                       s.PutString(Hkcr(".qpi"), "", "QuorvenProject");
+                       s.AddKey(Hkcr("QuorvenProject\\shell\\open\\command"));
+                       s.AddKey(Hkcr("QuorvenProject\\shell\\print\\command"));
+                       s.DenyAccess(Hkcr("QuorvenProject\\shell\\print"));
                    },
                    false,
-                   {"HKCR\\P", "HKCR\\P\\[] = 1:6465736372697074696f6e00", "HKCR\\P\\shell",
-                    "HKCR\\P\\shell\\print", "HKCR\\P\\shell\\print\\command"}},
+                   {"HKCR\\QuorvenProject", "HKCR\\QuorvenProject\\shell",
+                    "HKCR\\QuorvenProject\\shell\\print",
+                    "HKCR\\QuorvenProject\\shell\\print\\command"}},
         RemoveCase{"UndeletableExtensionKey",
                    [](MemoryRegistry& s) {
-                       PutAssociation(s, ".qpi", "P");
+                       s.PutString(Hkcr(".qpi"), "", "QuorvenProject");
+                       s.AddKey(Hkcr("QuorvenProject\\shell"));
                        s.RefuseDelete(Hkcr(".qpi"));
                    },
                    false,
-                   {"HKCR\\.qpi", "HKCR\\.qpi\\[] = 1:5000"}}),
+                   {"HKCR\\.qpi", "HKCR\\.qpi\\[] = 1:51756f7276656e50726f6a65637400"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(RemoveTest, AProgIdNamedByAnotherExtensionIsSpared) {
