@@ -162,6 +162,59 @@ double TimeRemove(tarvex::reg::RawRegistry& api) {
     return ms;
 }
 
+// The floor: one plain pass over HKEY_CLASSES_ROOT as a minimal program
+// makes it: list the root, then open each extension key, read its default
+// value into a buffer and close it.
+double TimeFloorPass() {
+    const Stopwatch clock;
+    int read = 0;
+    char name[256];
+    BYTE data[512];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = sizeof name;
+        if (RegEnumKeyExA(HKEY_CLASSES_ROOT, index, name, &length, nullptr, nullptr, nullptr,
+                          nullptr) != ERROR_SUCCESS) {
+            break;
+        }
+        if (name[0] != '.') {
+            continue;
+        }
+        ScopedKey key;
+        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, name, 0, KEY_READ, key.Receive()) == ERROR_SUCCESS) {
+            DWORD type = 0;
+            DWORD size = sizeof data;
+            RegQueryValueExA(key.Get(), nullptr, nullptr, &type, data, &size);
+            ++read;
+        }
+    }
+    if (read < kExtensionKeys) {
+        Die("the floor pass read fewer extension keys than there are");
+    }
+    return clock.ElapsedMs();
+}
+
+void BenchApplyAndUnset(tarvex::reg::RawRegistry& api) {
+    std::vector<double> floor;
+    std::vector<double> apply;
+    std::vector<double> unset;
+    for (int round = 0; round < kRounds; ++round) {
+        double ms = 0;
+        floor.push_back(TimeFloorPass());
+        if (!tarvex::bench::SetAllThenTimeApplyRemovingAll(api, &ms)) {
+            Die("Apply did not remove the seven associations");
+        }
+        apply.push_back(ms);
+        floor.push_back(TimeFloorPass());
+        if (!tarvex::bench::SetThenTimeUnset(api, &ms)) {
+            Die("-u.qpi did not remove the association");
+        }
+        unset.push_back(ms);
+    }
+    PrintMeasure("floor_pass_5000_extensions_ms", Median(floor));
+    PrintMeasure("apply_remove_all_5000_extensions_ms", Median(apply));
+    PrintMeasure("unset_one_5000_extensions_ms", Median(unset));
+}
+
 void BenchSharedProgIdLookUp(tarvex::reg::RawRegistry& api) {
     std::vector<double> without;
     for (int round = 0; round < kRounds; ++round) {
@@ -178,6 +231,7 @@ void BenchSharedProgIdLookUp(tarvex::reg::RawRegistry& api) {
     for (int round = 0; round < kRounds; ++round) {
         with.push_back(TimeRemove(api));
     }
+    BenchApplyAndUnset(api);
     for (int i = 0; i < kExtensionKeys; ++i) {
         RegDeleteKeyA(HKEY_CLASSES_ROOT, ExtensionKeyName(i).c_str());
     }

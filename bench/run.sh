@@ -3,9 +3,13 @@
 #  - tarvex.exe with seven -c arguments against bench_floor.exe 7 (a program
 #    that only shows seven boxes), and a -s/-c/-u cycle of the seven types
 #    (21 boxes) against bench_floor.exe 21: wall-clock medians, measured in
-#    turn in the same run, the boxes answered by tarvex-driver.exe;
+#    turn in the same run, the boxes answered by tarvex-driver.exe; once as
+#    Wine starts (about 2 s per window without a window manager) and once
+#    with Managed=N;
 #  - DeleteKeyTree against RegDeleteTreeA on a tree of 10,000 keys;
-#  - the remove routine with 5,000 extension keys in HKEY_CLASSES_ROOT;
+#  - the remove routine with 5,000 extension keys in HKEY_CLASSES_ROOT, and
+#    Apply removing all seven types and -u of one type among them, against
+#    one plain pass over those keys (the floor);
 #  - the size of the release build/win32/tarvex.exe and the peak working
 #    set of tarvex.exe.
 # The Wine prefix (build/bench-prefix) is made for the run and thrown away.
@@ -71,20 +75,31 @@ timed() {
 median() { tr ' ' '\n' | sort -n | awk '{v[NR]=$1} END {m=int((NR+1)/2); if (NR%2) print v[m]; else print (v[m]+v[m+1])/2}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
+# Sets mt7 mf7 mt21 mf21: the medians of the four wall-clock measures.
+wall_clock() {
+  timed 7 "$tarvex" "${checks[@]}" >/dev/null # warm-up: the first start in a prefix is slower
+  timed 7 "$floor" 7 >/dev/null
+  local t7=() f7=() t21=() f21=()
+  for _ in $(seq "$runs"); do
+    t7+=("$(timed 7 "$tarvex" "${checks[@]}")")
+    f7+=("$(timed 7 "$floor" 7)")
+    t21+=("$(timed 21 "$tarvex" "${cycle[@]}")")
+    f21+=("$(timed 21 "$floor" 21)")
+  done
+  mt7=$(echo "${t7[*]}" | median)
+  mf7=$(echo "${f7[*]}" | median)
+  mt21=$(echo "${t21[*]}" | median)
+  mf21=$(echo "${f21[*]}" | median)
+}
+
 echo "== wall clock, $runs runs each" >&2
-timed 7 "$tarvex" "${checks[@]}" >/dev/null # warm-up: the first start in a prefix is slower
-timed 7 "$floor" 7 >/dev/null
-t7=() f7=() t21=() f21=()
-for _ in $(seq "$runs"); do
-  t7+=("$(timed 7 "$tarvex" "${checks[@]}")")
-  f7+=("$(timed 7 "$floor" 7)")
-  t21+=("$(timed 21 "$tarvex" "${cycle[@]}")")
-  f21+=("$(timed 21 "$floor" 21)")
-done
-mt7=$(echo "${t7[*]}" | median)
-mf7=$(echo "${f7[*]}" | median)
-mt21=$(echo "${t21[*]}" | median)
-mf21=$(echo "${f21[*]}" | median)
+wall_clock
+wt7=$mt7 wf7=$mf7 wt21=$mt21 wf21=$mf21
+# Without a window manager Wine waits about 2 s for each new window; with
+# Managed=N it does not, and the rows measure the programs themselves.
+echo "== wall clock with Managed=N, $runs runs each" >&2
+run reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+wall_clock
 
 echo "== registry" >&2
 removal=$(run "$root/build/win64/bench/bench_remove.exe" --throwaway-prefix | tr -d '\r')
@@ -93,6 +108,9 @@ dt_ours=$(value delete_tree_10000_tarvex_ms)
 dt_api=$(value delete_tree_10000_api_ms)
 rm_plain=$(value remove_association_plain_ms)
 rm_many=$(value remove_association_5000_extensions_ms)
+floor_pass=$(value floor_pass_5000_extensions_ms)
+apply_all=$(value apply_remove_all_5000_extensions_ms)
+unset_one=$(value unset_one_5000_extensions_ms)
 
 echo "== size and memory" >&2
 size=$(stat -c %s build/win32/tarvex.exe)
@@ -108,10 +126,14 @@ cat <<EOF
 
 | Measure | tarvex | reference | ratio |
 |---|---|---|---|
-| 7 × -c (7 boxes), wall clock, median of $runs | $mt7 ms | bench_floor 7: $mf7 ms | $(ratio "$mt7" "$mf7") |
-| -s, -c, -u × 7 types (21 boxes), wall clock, median of $runs | $mt21 ms | bench_floor 21: $mf21 ms | $(ratio "$mt21" "$mf21") |
+| 7 × -c (7 boxes), wall clock, median of $runs | $wt7 ms | bench_floor 7: $wf7 ms | $(ratio "$wt7" "$wf7") |
+| the same with Managed=N (no 2 s wait per window) | $mt7 ms | bench_floor 7: $mf7 ms | $(ratio "$mt7" "$mf7") |
+| -s, -c, -u × 7 types (21 boxes), wall clock, median of $runs | $wt21 ms | bench_floor 21: $wf21 ms | $(ratio "$wt21" "$wf21") |
+| the same with Managed=N | $mt21 ms | bench_floor 21: $mf21 ms | $(ratio "$mt21" "$mf21") |
 | Delete a tree of 10,000 keys (median of 3) | DeleteKeyTree: $dt_ours ms | RegDeleteTreeA: $dt_api ms | $(ratio "$dt_ours" "$dt_api") |
 | RemoveAssociation (median of 3) | 5,000 extra extension keys: $rm_many ms | without them: $rm_plain ms | $(ratio "$rm_many" "$rm_plain") |
+| Apply removing all seven, 5,000 other extension keys (median of 3; goal ≤ 1.5) | $apply_all ms | one plain pass: $floor_pass ms | $(ratio "$apply_all" "$floor_pass") |
+| -u.qpi, 5,000 other extension keys (median of 3; goal ≤ 1.1) | $unset_one ms | one plain pass: $floor_pass ms | $(ratio "$unset_one" "$floor_pass") |
 | Size of build/win32/tarvex.exe (i686, MinSizeRel) | $size bytes ($((size / 1024)) KiB) | | |
 | Peak working set of tarvex.exe (x86_64 build under Wine) | 7 × -c: $peak_checks KiB; dialog: $peak_dialog KiB | bench_floor 7: $peak_floor KiB | $(ratio "$peak_checks" "$peak_floor") |
 EOF

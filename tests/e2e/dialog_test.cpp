@@ -365,7 +365,8 @@ TEST_F(Dialog, ApplyWritesTheTickedTypesRemovesTheOthersAndStaysOpen) {
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_EQ(Ticked(), (std::vector<std::string>{".qpk", ".pas"}));
 
-    // An association made behind the dialog's back, its box left unticked.
+    // An association made behind the dialog's back, its box left unticked:
+    // the user did not ask to remove it.
     WriteAssociation(TypeOf(".inc"));
     Click(".qpi");
     Click(".qpr");
@@ -375,7 +376,8 @@ TEST_F(Dialog, ApplyWritesTheTickedTypesRemovesTheOthersAndStaysOpen) {
     ASSERT_TRUE(process_.WaitForIdle(kPatience));
 
     for (const FileType& type : kTypes) {
-        if (type.extension == ".qpi" || type.extension == ".qpr" || type.extension == ".qpk") {
+        if (type.extension == ".qpi" || type.extension == ".qpr" || type.extension == ".qpk" ||
+            type.extension == ".inc") {
             ExpectAssociated(type);
         } else {
             ExpectAbsent(type);
@@ -383,7 +385,7 @@ TEST_F(Dialog, ApplyWritesTheTickedTypesRemovesTheOthersAndStaysOpen) {
     }
     EXPECT_EQ(StringAt(kBystander), "keep me");
     EXPECT_EQ(StringAt(kBystander + "\\Inner"), "and me");
-    EXPECT_EQ(Ticked(), (std::vector<std::string>{".qpi", ".qpr", ".qpk"}));
+    EXPECT_EQ(Ticked(), (std::vector<std::string>{".qpi", ".qpr", ".qpk", ".inc"}));
     EXPECT_TRUE(DialogShown());
     EXPECT_TRUE(process_.Running());
 }
@@ -391,7 +393,8 @@ TEST_F(Dialog, ApplyWritesTheTickedTypesRemovesTheOthersAndStaysOpen) {
 TEST_F(Dialog, ApplyWithNothingChangedKeepsWhatWasShown) {
     WriteAssociation(TypeOf(".qpi"));
     WriteOtherAssociation(".pas");
-    // Incomplete, so shown unticked: Apply removes what there is of it.
+    // Incomplete, so shown unticked: a box the user did not untick asks for
+    // no removal, so it stays as it is.
     WriteDefault("HKCR\\.qfm", "QuorvenForm");
     WriteDefault("HKCR\\QuorvenForm", "Quorven Form File");
     ASSERT_NO_FATAL_FAILURE(Open());
@@ -402,9 +405,11 @@ TEST_F(Dialog, ApplyWithNothingChangedKeepsWhatWasShown) {
 
     ExpectAssociated(TypeOf(".qpi"));
     ExpectAssociated(TypeOf(".pas"));
-    for (const std::string extension : {".qpr", ".qpk", ".qfm", ".pp", ".inc"}) {
+    for (const std::string extension : {".qpr", ".qpk", ".pp", ".inc"}) {
         ExpectAbsent(TypeOf(extension));
     }
+    EXPECT_EQ(StringAt("HKCR\\.qfm"), "QuorvenForm");
+    EXPECT_EQ(StringAt("HKCR\\QuorvenForm"), "Quorven Form File");
     EXPECT_EQ(Ticked(), (std::vector<std::string>{".qpi", ".pas"}));
     EXPECT_TRUE(DialogShown());
 }
