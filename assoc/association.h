@@ -11,6 +11,7 @@
 // Extensions are accepted with or without their leading ".".
 #pragma once
 
+#include "assoc/file_types.h"
 #include "assoc/progid_uses.h"
 #include "platform/registry/registry.h"
 
@@ -24,9 +25,25 @@ namespace tarvex {
 // reads holds data of a type other than a string.
 bool IsAssociated(TRegistry& reg, std::string extension);
 
+// The values one association writes, named so that none can take
+// another's place.
+struct AssociationValues {
+    std::string progId;      // the extension key's value
+    std::string description; // the ProgID key's
+    std::string iconPath;    // the DefaultIcon key's
+    std::string verbText;    // the shell\open key's
+    std::string openCommand; // the shell\open\command key's
+};
+
+// The values of a file type of the table.
+AssociationValues ValuesOf(const FileType& type);
+
 // Writes the five keys in the order above, creating what is missing. False
 // at the first key that can be neither opened nor created; what was written
 // before stays. Raises ERegistryException when a value cannot be stored.
+bool SetAssociation(TRegistry& reg, std::string extension, const AssociationValues& values);
+// The same with the values one by one, in the order the command line keeps
+// them.
 bool SetAssociation(TRegistry& reg, std::string extension, std::string progId,
                     std::string description, std::string verbText, std::string openCommand,
                     std::string iconPath);

@@ -15,7 +15,6 @@ struct FileType {
     std::string_view progId;      // the ProgID key's name
     std::string_view description; // the ProgID key's value
     std::string_view iconPath;    // the DefaultIcon key's value (no icon index)
-    std::string_view checkBox;    // the dialog's check box for this type
 };
 
 // The open verb's text and command, the same for all seven types. The
@@ -25,19 +24,16 @@ inline constexpr std::string_view kOpenCommand = "c:\\quorven\\quorven.exe \"%1\
 
 inline constexpr std::array<FileType, 7> kFileTypes{{
     {".qpi", "qpi", "QuorvenProject", "Quorven Project Information",
-     "c:\\quorven\\images\\QuorvenProject.ico", "chkQPI"},
+     "c:\\quorven\\images\\QuorvenProject.ico"},
     {".qpr", "qpr", "QuorvenProjectSource", "Quorven Project Main Source",
-     "c:\\quorven\\images\\qprfile.ico", "chkQPR"},
+     "c:\\quorven\\images\\qprfile.ico"},
     {".qpk", "qpk", "QuorvenPackage", "Quorven Package File",
-     "c:\\quorven\\images\\quorvenpackage.ico", "chkQPK"},
-    {".qfm", "qfm", "QuorvenForm", "Quorven Form File", "c:\\quorven\\images\\QuorvenForm.ico",
-     "chkQFM"},
-    {".pas", "pas", "QuorvenUnit", "Object Pascal Unit", "c:\\quorven\\images\\QuorvenSource.ico",
-     "chkPAS"},
-    {".pp", "pp", "QuorvenFPCUnit", "Object Pascal Unit", "c:\\quorven\\images\\QuorvenSource.ico",
-     "chkPP"},
+     "c:\\quorven\\images\\quorvenpackage.ico"},
+    {".qfm", "qfm", "QuorvenForm", "Quorven Form File", "c:\\quorven\\images\\QuorvenForm.ico"},
+    {".pas", "pas", "QuorvenUnit", "Object Pascal Unit", "c:\\quorven\\images\\QuorvenSource.ico"},
+    {".pp", "pp", "QuorvenFPCUnit", "Object Pascal Unit", "c:\\quorven\\images\\QuorvenSource.ico"},
     {".inc", "inc", "QuorvenInclude", "Object Pascal Include File",
-     "c:\\quorven\\images\\includefile.ico", "chkINC"},
+     "c:\\quorven\\images\\includefile.ico"},
 }};
 
 // The first type, in table order, whose token occurs in the text (same

@@ -50,7 +50,13 @@ void ProgIdUses::Build(TRegistry& reg, const std::string& except) {
     built_ = true;
     std::vector<std::string> names;
     complete_ = reg.GetKeyNames(names); // the root's subkeys: no key is open
+    constexpr std::size_t kKeysBetweenProgress = 256;
+    std::size_t sinceProgress = 0;
     for (const std::string& name : names) {
+        if (progress_ && ++sinceProgress == kKeysBetweenProgress) {
+            sinceProgress = 0;
+            progress_();
+        }
         // The extension key being removed is not read: the caller tells
         // what became of it (Forget or Reread).
         if (!name.empty() && name.front() == '.' && !SameKeyName(name, except)) {

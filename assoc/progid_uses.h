@@ -6,8 +6,10 @@
 
 #include "platform/registry/registry.h"
 
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace tarvex {
 
@@ -33,6 +35,12 @@ ResolvedName ResolveKeyPath(const std::string& text, bool exact = true);
 
 class ProgIdUses {
 public:
+    // Called now and then while the pass reads the root's extension keys,
+    // so that a caller with a window can keep it painted.
+    using Progress = std::function<void()>;
+    ProgIdUses() = default;
+    explicit ProgIdUses(Progress progress) : progress_(std::move(progress)) {}
+
     // True when an extension key other than exceptExtensionKey names the
     // ProgID key (a single key name) or a key inside its tree, or when that
     // cannot be ruled out: the root's list or an extension key could not be
@@ -50,6 +58,7 @@ private:
     void Build(TRegistry& reg, const std::string& except);
     ResolvedName Read(TRegistry& reg, const std::string& extensionKey);
 
+    Progress progress_;
     bool built_ = false;
     bool complete_ = true;
     std::map<std::string, ResolvedName> byExtension_; // by folded extension key name

@@ -65,6 +65,9 @@ bool RemoveAssociation(TRegistry& reg, std::string extension, ProgIdUses& uses) 
     // an extension key happens to name, is never ours to delete.
     const bool deleteProgId =
         IsTarvexProgId(*progId) && !uses.UsedElsewhere(reg, *progId, extensionKey);
+    // Each single deletion after a tree deletion takes a key that refuses to
+    // be opened with full access (so the tree deletion skipped it) but may
+    // still be deleted, having no subkeys.
     if (deleteProgId) {
         DeleteKeyTree(reg, *progId);
         reg.DeleteKey(*progId);

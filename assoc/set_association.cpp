@@ -7,11 +7,24 @@
 
 namespace tarvex {
 
+AssociationValues ValuesOf(const FileType& type) {
+    return {std::string(type.progId), std::string(type.description), std::string(type.iconPath),
+            std::string(kVerbText), std::string(kOpenCommand)};
+}
+
 bool SetAssociation(TRegistry& reg, std::string extension, std::string progId,
                     std::string description, std::string verbText, std::string openCommand,
                     std::string iconPath) {
+    return SetAssociation(reg, std::move(extension),
+                          AssociationValues{std::move(progId), std::move(description),
+                                            std::move(iconPath), std::move(verbText),
+                                            std::move(openCommand)});
+}
+
+bool SetAssociation(TRegistry& reg, std::string extension, const AssociationValues& values) {
     reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
     const std::string extensionKey = ExtensionKeyPath(std::move(extension));
+    const std::string& progId = values.progId;
     if (!NamesExtensionKey(extensionKey) || !ProgIdKeyName(progId)) {
         return false; // would write below another key, or at the root itself
     }
@@ -20,11 +33,11 @@ bool SetAssociation(TRegistry& reg, std::string extension, std::string progId,
     // Each key is opened whole from the root, written and closed before the
     // next; the icon goes before the verb and the command.
     const std::array<std::pair<std::string, const std::string*>, 5> steps{{
-        {extensionKey, &progId},
-        {progId, &description},
-        {progId + "\\DefaultIcon", &iconPath},
-        {progId + "\\shell\\open", &verbText},
-        {progId + "\\shell\\open\\command", &openCommand},
+        {extensionKey, &values.progId},
+        {progId, &values.description},
+        {progId + "\\DefaultIcon", &values.iconPath},
+        {progId + "\\shell\\open", &values.verbText},
+        {progId + "\\shell\\open\\command", &values.openCommand},
     }};
     for (const auto& [path, text] : steps) {
         if (!reg.OpenKey(path, true)) {

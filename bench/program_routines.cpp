@@ -22,9 +22,7 @@ namespace {
 
 bool SetAll(TRegistry& reg) {
     for (const FileType& type : kFileTypes) {
-        if (!SetAssociation(reg, std::string(type.extension), std::string(type.progId),
-                            std::string(type.description), std::string(kVerbText),
-                            std::string(kOpenCommand), std::string(type.iconPath))) {
+        if (!SetAssociation(reg, std::string(type.extension), ValuesOf(type))) {
             return false;
         }
     }
@@ -81,9 +79,7 @@ bool SetThenTimeUnset(reg::RawRegistry& api, double* milliseconds) {
 bool SetThenTimeRemove(reg::RawRegistry& api, double* milliseconds) {
     const FileType& type = kFileTypes[0];
     TRegistry reg(api);
-    if (!SetAssociation(reg, std::string(type.extension), std::string(type.progId),
-                        std::string(type.description), std::string(kVerbText),
-                        std::string(kOpenCommand), std::string(type.iconPath))) {
+    if (!SetAssociation(reg, std::string(type.extension), ValuesOf(type))) {
         return false;
     }
     const auto start = std::chrono::steady_clock::now();

@@ -2,6 +2,7 @@
 
 #include "assoc/association.h"
 
+#include <array>
 #include <stdexcept>
 #include <string>
 
@@ -20,14 +21,22 @@ TfrmMain::~TfrmMain() {
     }
 }
 
+namespace {
+
+// The box of each file type, in the table's order.
+constexpr std::array<gui::TCheckBox * TfrmMain::*, kFileTypes.size()> kBoxOfType{
+    &TfrmMain::chkQPI, &TfrmMain::chkQPR, &TfrmMain::chkQPK, &TfrmMain::chkQFM,
+    &TfrmMain::chkPAS, &TfrmMain::chkPP,  &TfrmMain::chkINC,
+};
+
+} // namespace
+
 gui::TCheckBox& TfrmMain::CheckBoxFor(const FileType& type) const {
-    for (const auto& control : Controls()) {
-        if (control->Name == type.checkBox) {
-            return static_cast<gui::TCheckBox&>(*control);
-        }
+    const auto index = static_cast<std::size_t>(&type - kFileTypes.data());
+    if (index >= kFileTypes.size()) {
+        throw std::logic_error("not a type of the table: " + std::string(type.extension));
     }
-    // The stored form has a box for every file type.
-    throw std::logic_error("no check box " + std::string(type.checkBox));
+    return *(this->*kBoxOfType[index]);
 }
 
 void TfrmMain::FormShow(gui::TObject* /*Sender*/) {
@@ -59,14 +68,12 @@ void TfrmMain::btnSETClick(gui::TObject* /*Sender*/) {
     const gui::BusyCursor busy(Application());
     // One look-up of the other extension keys serves every removal of this
     // Apply, and follows what its own sets and removals change.
-    ProgIdUses uses;
+    ProgIdUses uses([this] { Application().Backend().KeepPainted(); });
     for (std::size_t i = 0; i < kFileTypes.size(); ++i) {
         const FileType& type = kFileTypes[i];
         const std::string extension(type.extension);
         if (CheckBoxFor(type).Checked()) {
-            SetAssociation(*reg_, extension, std::string(type.progId),
-                           std::string(type.description), std::string(kVerbText),
-                           std::string(kOpenCommand), std::string(type.iconPath));
+            SetAssociation(*reg_, extension, ValuesOf(type));
             uses.Reread(*reg_, extension);
         } else if (tickedByRefresh_[i]) {
             RemoveAssociation(*reg_, extension, uses);

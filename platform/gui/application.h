@@ -40,6 +40,9 @@ public:
     // Shows that the program is busy (the wait cursor) while a handler works
     // without returning to the loop; false restores the cursor.
     virtual void SetBusy(bool busy) = 0;
+    // Paints what needs painting and lets the system see the program
+    // respond, from inside a long handler; takes no other input.
+    virtual void KeepPainted() = 0;
 };
 
 class TApplication {

@@ -28,6 +28,7 @@ public:
     void HideForm(gui::TForm& form) override;
     std::string ExeName() const override { return exeName; }
     void SetBusy(bool busy) override { events.emplace_back(busy ? "busy" : "idle"); }
+    void KeepPainted() override { ++keepPaintedCount; }
 
     // The user's input while the loop runs; the loop ends when the script
     // returns (a script that does not end the application leaves the loop
@@ -43,6 +44,7 @@ public:
                                      // "busy", "idle"
     int initializeCount = 0;
     int terminateCount = 0;
+    int keepPaintedCount = 0;
     bool visible = false;
     bool loopLeftUnterminated = false;
 };

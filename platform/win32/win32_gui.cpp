@@ -187,6 +187,16 @@ public:
         }
     }
 
+    void KeepPainted() override {
+        // Only paint messages are taken: a click or a key must wait until
+        // the handler is done. Peeking also keeps Windows from taking the
+        // window for hung.
+        MSG msg{};
+        while (PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) {
+            DispatchMessageA(&msg);
+        }
+    }
+
 private:
     HCURSOR cursorBeforeBusy_ = nullptr;
     bool initialized_ = false;

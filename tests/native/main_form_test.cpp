@@ -71,8 +71,12 @@ TEST(MainFormTest, StoredFormPropertiesAndComponents) {
             << e.name;
         EXPECT_TRUE(c.TabStop) << e.name;
     }
-    for (const FileType& type : kFileTypes) {
+    const std::vector<std::string> boxNames{"chkQPI", "chkQPR", "chkQPK", "chkQFM",
+                                            "chkPAS", "chkPP",  "chkINC"};
+    for (std::size_t i = 0; i < kFileTypes.size(); ++i) {
+        const FileType& type = kFileTypes[i];
         const gui::TCheckBox& box = form.CheckBoxFor(type);
+        EXPECT_EQ(box.Name, boxNames[i]);
         EXPECT_EQ(box.Caption, type.extension);
         EXPECT_FALSE(box.Checked());
         EXPECT_FALSE(box.AllowGrayed);
@@ -468,6 +472,73 @@ TEST(MainFormTest, TheFormsRegistryObjectLivesFromShowToDestroy) {
     EXPECT_EQ(form->Registry(), nullptr);
     form->DoDestroy(); // an empty variable: nothing happens
     EXPECT_EQ(form->Registry(), nullptr);
+}
+
+} // namespace
+} // namespace tarvex::testing
+
+namespace tarvex::testing {
+namespace {
+
+// The registry after an Apply with every box ticked, written out value by
+// value from the published layout: a value that lands in another key's
+// place (a description where the icon belongs) shows here.
+TEST(ApplyTest, AllTickedWritesExactlyTheSevenLayouts) {
+    ProgramHarness h;
+    h.gui.script = [&](gui::TApplication& app, gui::TForm& form) {
+        for (int i = 0; i < 7; ++i) {
+            Tick(Form(form), i, true);
+        }
+        ClickButton(app, *Form(form).btnSET);
+        ClickButton(app, *Form(form).btnCancel);
+    };
+    h.Run({});
+    struct Layout {
+        const char* extension;
+        const char* progId;
+        const char* description;
+        const char* icon;
+    };
+    const Layout layouts[] = {
+        {".qpi", "QuorvenProject", "Quorven Project Information",
+         "c:\\quorven\\images\\QuorvenProject.ico"},
+        {".qpr", "QuorvenProjectSource", "Quorven Project Main Source",
+         "c:\\quorven\\images\\qprfile.ico"},
+        {".qpk", "QuorvenPackage", "Quorven Package File",
+         "c:\\quorven\\images\\quorvenpackage.ico"},
+        {".qfm", "QuorvenForm", "Quorven Form File", "c:\\quorven\\images\\QuorvenForm.ico"},
+        {".pas", "QuorvenUnit", "Object Pascal Unit", "c:\\quorven\\images\\QuorvenSource.ico"},
+        {".pp", "QuorvenFPCUnit", "Object Pascal Unit", "c:\\quorven\\images\\QuorvenSource.ico"},
+        {".inc", "QuorvenInclude", "Object Pascal Include File",
+         "c:\\quorven\\images\\includefile.ico"},
+    };
+    MemoryRegistry expected;
+    for (const Layout& l : layouts) {
+        const std::string progId = l.progId;
+        expected.PutString(Hkcr(l.extension), "", progId);
+        expected.PutString(Hkcr(progId), "", l.description);
+        expected.PutString(Hkcr(progId + "\\DefaultIcon"), "", l.icon);
+        expected.PutString(Hkcr(progId + "\\shell\\open"), "", "Open with Quorven IDE");
+        expected.PutString(Hkcr(progId + "\\shell\\open\\command"), "",
+                           "c:\\quorven\\quorven.exe \"%1\"");
+    }
+    EXPECT_EQ(h.store.Dump(), expected.Dump());
+}
+
+TEST(ApplyTest, KeepsTheWindowPaintedWhileItReadsManyExtensionKeys) {
+    ProgramHarness h;
+    PutAssociation(h.store, kFileTypes[0]);
+    for (int i = 0; i < 1000; ++i) {
+        h.store.PutString(Hkcr(".f" + std::to_string(i)), "", "filler");
+    }
+    h.gui.script = [&](gui::TApplication& app, gui::TForm& form) {
+        Tick(Form(form), 0, false);
+        ClickButton(app, *Form(form).btnSET);
+        ClickButton(app, *Form(form).btnCancel);
+    };
+    h.Run({});
+    EXPECT_FALSE(h.store.KeyExists(Hkcr("QuorvenProject")));
+    EXPECT_GE(h.gui.keepPaintedCount, 3);
 }
 
 } // namespace

@@ -222,3 +222,33 @@ TEST_F(RemoveTest, AnUnreadableSubkeyListLeavesTheTreeAndReportsFailure) {
 
 } // namespace
 } // namespace tarvex::testing
+
+namespace tarvex::testing {
+namespace {
+
+// A key that may be deleted but not opened with full access (here: no right
+// to write its values) is skipped by the tree deletion; the single deletion
+// that follows takes it, so the removal succeeds instead of failing.
+TEST(RemoveFallBackTest, AProgIdKeyThatRefusesFullAccessButMayBeDeletedStillGoes) {
+    MemoryRegistry store;
+    store.PutString(Hkcr(".qpi"), "", "QuorvenProject");
+    store.PutString(Hkcr("QuorvenProject"), "", "description"); // no subkeys
+    store.DenyAccess(Hkcr("QuorvenProject"), reg::KEY_SET_VALUE);
+    TRegistry reg(store);
+    EXPECT_TRUE(RemoveAssociation(reg, ".qpi"));
+    EXPECT_EQ(store.Dump(), std::vector<std::string>{});
+}
+
+TEST(RemoveFallBackTest, AnExtensionKeyThatRefusesFullAccessButMayBeDeletedStillGoes) {
+    ProgramHarness h;
+    PutAssociation(h.store, kFileTypes[0]);
+    h.store.DenyAccess(Hkcr(".qpi"), reg::KEY_SET_VALUE);
+    h.Run({"-u.qpi"});
+    ASSERT_EQ(h.gui.boxes.size(), 1u);
+    EXPECT_EQ(h.gui.boxes[0].caption, "Information:");
+    EXPECT_EQ(h.gui.boxes[0].text, "Disassocciation of '.qpi' file type is succesful.");
+    EXPECT_EQ(h.store.Dump(), std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace tarvex::testing

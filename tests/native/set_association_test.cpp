@@ -12,26 +12,25 @@ TEST(FileTypesTest, TableValuesByteForByte) {
     EXPECT_EQ(kOpenCommand.size(), 27u);
     const std::vector<std::vector<std::string_view>> expected{
         {".qpi", "qpi", "QuorvenProject", "Quorven Project Information",
-         "c:\\quorven\\images\\QuorvenProject.ico", "chkQPI"},
+         "c:\\quorven\\images\\QuorvenProject.ico"},
         {".qpr", "qpr", "QuorvenProjectSource", "Quorven Project Main Source",
-         "c:\\quorven\\images\\qprfile.ico", "chkQPR"},
+         "c:\\quorven\\images\\qprfile.ico"},
         {".qpk", "qpk", "QuorvenPackage", "Quorven Package File",
-         "c:\\quorven\\images\\quorvenpackage.ico", "chkQPK"},
-        {".qfm", "qfm", "QuorvenForm", "Quorven Form File", "c:\\quorven\\images\\QuorvenForm.ico",
-         "chkQFM"},
+         "c:\\quorven\\images\\quorvenpackage.ico"},
+        {".qfm", "qfm", "QuorvenForm", "Quorven Form File", "c:\\quorven\\images\\QuorvenForm.ico"},
         {".pas", "pas", "QuorvenUnit", "Object Pascal Unit",
-         "c:\\quorven\\images\\QuorvenSource.ico", "chkPAS"},
+         "c:\\quorven\\images\\QuorvenSource.ico"},
         {".pp", "pp", "QuorvenFPCUnit", "Object Pascal Unit",
-         "c:\\quorven\\images\\QuorvenSource.ico", "chkPP"},
+         "c:\\quorven\\images\\QuorvenSource.ico"},
         {".inc", "inc", "QuorvenInclude", "Object Pascal Include File",
-         "c:\\quorven\\images\\includefile.ico", "chkINC"},
+         "c:\\quorven\\images\\includefile.ico"},
     };
     ASSERT_EQ(kFileTypes.size(), expected.size());
     std::set<std::string_view> progIds;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const FileType& t = kFileTypes[i];
         EXPECT_EQ((std::vector<std::string_view>{t.extension, t.token, t.progId, t.description,
-                                                 t.iconPath, t.checkBox}),
+                                                 t.iconPath}),
                   expected[i]);
         EXPECT_EQ(std::string(".") + std::string(t.token), t.extension);
         progIds.insert(t.progId);
