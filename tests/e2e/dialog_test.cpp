@@ -414,6 +414,38 @@ TEST_F(Dialog, ApplyWithNothingChangedKeepsWhatWasShown) {
     EXPECT_TRUE(DialogShown());
 }
 
+// Extension keys of the seven types that name a system tree and another
+// extension key show unticked; Apply without touching them deletes nothing.
+TEST_F(Dialog, ApplyWithoutTouchingABoxDeletesNoSystemKey) {
+    WriteDefault("HKCR\\.inc", "CLSID");
+    WriteDefault("HKCR\\.pp", "Folder");
+    WriteDefault("HKCR\\.qfm", ".qpi");
+    WriteAssociation(TypeOf(".qpi"));
+    const auto countKeys = [](const char* path) {
+        HKEY key = nullptr;
+        DWORD subKeys = 0;
+        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+            RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, nullptr);
+            RegCloseKey(key);
+        }
+        return subKeys;
+    };
+    const DWORD clsid = countKeys("CLSID");
+    const DWORD folder = countKeys("Folder");
+    ASSERT_GT(clsid, 10u);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_EQ(Ticked(), (std::vector<std::string>{".qpi"}));
+    Click("Apply");
+    ASSERT_TRUE(process_.WaitForIdle(kPatience));
+    EXPECT_EQ(countKeys("CLSID"), clsid);
+    EXPECT_EQ(countKeys("Folder"), folder);
+    ExpectAssociated(TypeOf(".qpi"));
+    EXPECT_EQ(StringAt("HKCR\\.inc"), "CLSID");
+    EXPECT_EQ(StringAt("HKCR\\.pp"), "Folder");
+    EXPECT_EQ(StringAt("HKCR\\.qfm"), ".qpi");
+}
+
 TEST_F(Dialog, TabWalksTheControlsInOrderAndSpaceTogglesABox) {
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_TRUE(WaitUntil([&] { return FocusedCaption() == ".qpi"; }, Clock::now() + kPatience));
