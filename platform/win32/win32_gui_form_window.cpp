@@ -149,17 +149,19 @@ void FormWindow::CreateChildren(HFONT font) {
     const auto& controls = form_.Controls();
     for (std::size_t index = 0; index < controls.size(); ++index) {
         gui::TControl& control = *controls[index];
-        auto* checkBox = dynamic_cast<gui::TCheckBox*>(&control);
-        auto* button = dynamic_cast<gui::TButton*>(&control);
-        if (checkBox == nullptr && button == nullptr) {
-            continue;
+        Child entry;
+        entry.control = &control;
+        entry.checkBox = dynamic_cast<gui::TCheckBox*>(&control);
+        entry.button = entry.checkBox == nullptr ? dynamic_cast<gui::TButton*>(&control) : nullptr;
+        if (entry.checkBox == nullptr && entry.button == nullptr) {
+            throw Exception("Cannot show control " + control.Name + ": unknown control type");
         }
         DWORD style = WS_CHILD | WS_VISIBLE | (control.TabStop ? WS_TABSTOP : 0);
         int width = control.Width;
         int height = control.Height;
-        if (checkBox != nullptr) {
+        if (entry.checkBox != nullptr) {
             style |= BS_AUTOCHECKBOX;
-            if (checkBox->AutoSize) {
+            if (entry.checkBox->AutoSize) {
                 const SIZE text = CaptionExtent(window_.Get(), font, control.Caption);
                 width = text.cx + GetSystemMetrics(SM_CXMENUCHECK) + kCheckCaptionGap;
                 height = std::max<int>(control.Height, text.cy);
@@ -167,23 +169,22 @@ void FormWindow::CreateChildren(HFONT font) {
         } else {
             style |= BS_PUSHBUTTON;
         }
-        const int id = kFirstControlId + static_cast<int>(index);
-        HWND child = CreateWindowExA(0, "BUTTON", control.Caption.c_str(), style, control.Left,
-                                     control.Top, width, height, window_.Get(),
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                     GetModuleHandleA(nullptr), nullptr);
-        if (child == nullptr) {
+        entry.id = kFirstControlId + static_cast<int>(index);
+        entry.window = CreateWindowExA(0, "BUTTON", control.Caption.c_str(), style, control.Left,
+                                       control.Top, width, height, window_.Get(),
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)),
+                                       GetModuleHandleA(nullptr), nullptr);
+        if (entry.window == nullptr) {
             throw Exception("Cannot create the window of control " + control.Name);
         }
         if (font != nullptr) {
-            SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+            SendMessageA(entry.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         }
-        Child entry{&control, id, child, nullptr};
-        if (checkBox != nullptr) {
-            const bool checked = checkBox->Checked(); // the model's state: no peer yet
-            entry.peer = std::make_unique<CheckPeer>(child);
+        if (entry.checkBox != nullptr) {
+            const bool checked = entry.checkBox->Checked(); // the model's state: no peer yet
+            entry.peer = std::make_unique<CheckPeer>(entry.window);
             entry.peer->SetChecked(checked);
-            control.Peer = entry.peer.get();
+            entry.checkBox->Peer = entry.peer.get();
         }
         children_.push_back(std::move(entry));
     }
@@ -246,28 +247,9 @@ void FormWindow::DetachPeers() {
         }
         // Keep the last tick in the model once the window is gone.
         const bool checked = child.peer->GetChecked();
-        child.control->Peer = nullptr;
-        if (auto* checkBox = dynamic_cast<gui::TCheckBox*>(child.control)) {
-            checkBox->SetChecked(checked);
-        }
+        child.checkBox->Peer = nullptr;
+        child.checkBox->SetChecked(checked);
         child.peer.reset();
-    }
-}
-
-void FormWindow::OnCommand(int id, int code) {
-    if (code != BN_CLICKED) {
-        return;
-    }
-    for (Child& child : children_) {
-        if (child.id != id) {
-            continue;
-        }
-        if (auto* button = dynamic_cast<gui::TButton*>(child.control)) {
-            // The handler may end the application or hide the form (and so
-            // destroy this object): nothing of it is touched afterwards.
-            app_.Dispatch([button] { button->Click(); });
-        }
-        return;
     }
 }
 
@@ -295,32 +277,23 @@ LRESULT CALLBACK FormWindow::WindowProc(HWND window, UINT message, WPARAM wParam
 LRESULT FormWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
+        // The form acts on its controls' notifications only, and only those
+        // carry the child's window; any other command is DefWindowProc's.
         if (lParam != 0) {
             OnCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
         }
         break;
     case WM_CLOSE:
-        // A request only: the form decides; the window stays until the form
-        // is hidden.
-        app_.Dispatch([this] { form_.Close(); });
+        OnClose();
         return 0;
     case WM_ACTIVATE:
-        // Like a dialog: remember the focused control when another window
-        // takes over (a message box) and give it back on return.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            HWND focus = GetFocus();
-            if (focus != nullptr && IsChild(window, focus)) {
-                lastFocus_ = focus;
-            }
-        } else if (lastFocus_ != nullptr && IsWindow(lastFocus_)) {
-            SetFocus(lastFocus_);
+        if (OnActivate(window, LOWORD(wParam))) {
             return 0;
         }
         break;
     case WM_SETFOCUS:
-        if (lastFocus_ != nullptr && IsWindow(lastFocus_)) {
-            SetFocus(lastFocus_);
+        if (OnSetFocus()) {
             return 0;
         }
         break;
@@ -328,6 +301,56 @@ LRESULT FormWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void FormWindow::OnCommand(int id, int code) {
+    if (code != BN_CLICKED) {
+        return;
+    }
+    for (const Child& child : children_) {
+        if (child.id != id) {
+            continue;
+        }
+        if (gui::TButton* button = child.button) {
+            // The handler may end the application or hide the form (and so
+            // destroy this object): nothing of it is touched afterwards.
+            app_.Dispatch([button] { button->Click(); });
+        }
+        return;
+    }
+}
+
+void FormWindow::OnClose() {
+    // A request only: the form decides; the window stays until the form is
+    // hidden.
+    app_.Dispatch([this] { form_.Close(); });
+}
+
+bool FormWindow::OnActivate(HWND window, UINT state) {
+    // Like a dialog: remember the focused control when another window takes
+    // over (a message box) and give it back on return.
+    if (state == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window, focus)) {
+            lastFocus_ = focus;
+        }
+        return false;
+    }
+    return RestoreFocus();
+}
+
+bool FormWindow::OnSetFocus() {
+    // Something focused the form window itself, which takes no input: pass
+    // the focus on to the control that had it last, as a dialog does.
+    return RestoreFocus();
+}
+
+bool FormWindow::RestoreFocus() {
+    if (lastFocus_ == nullptr || !IsWindow(lastFocus_)) {
+        return false;
+    }
+    SetFocus(lastFocus_);
+    return true;
 }
 
 } // namespace tarvex::win32

@@ -2,7 +2,8 @@
 // one child window per check box and button, created from the model's
 // properties. While it lives, each control's Peer reads and writes the
 // child window's state; the destructor detaches the peers, then destroys the
-// windows.
+// windows. The window procedure only finds the object; HandleMessage hands
+// each message the window acts on to its own OnXxx member.
 #pragma once
 
 #include "platform/gui/application.h"
@@ -29,7 +30,8 @@ inline constexpr int kFirstControlId = 100;
 class FormWindow {
 public:
     // The window is created hidden; Show() places and shows it. Throws
-    // tarvex::Exception when Windows refuses to create it.
+    // tarvex::Exception when Windows refuses to create it or a control is
+    // neither a check box nor a button.
     FormWindow(gui::TApplication& app, gui::TForm& form, const FormWindowResources& resources);
     ~FormWindow();
     FormWindow(const FormWindow&) = delete;
@@ -48,8 +50,12 @@ public:
 
 private:
     class CheckPeer;
+    // A control and its window. Exactly one of checkBox and button is set,
+    // to the same object as control; only a check box has a peer.
     struct Child {
         gui::TControl* control = nullptr;
+        gui::TCheckBox* checkBox = nullptr;
+        gui::TButton* button = nullptr;
         int id = 0;
         HWND window = nullptr;
         std::unique_ptr<CheckPeer> peer;
@@ -58,10 +64,18 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // Message handlers. Those that return bool return true when the message
+    // is handled, false when DefWindowProc is still to run.
+    void OnCommand(int id, int code);
+    void OnClose();
+    bool OnActivate(HWND window, UINT state);
+    bool OnSetFocus();
+    // Gives the focus back to the control that had it last, if it still exists.
+    bool RestoreFocus();
+
     void CreateChildren(HFONT font);
     void ArrangeTabOrder();
     HWND FirstFocusableChild() const;
-    void OnCommand(int id, int code);
     void DetachPeers();
 
     gui::TApplication& app_;

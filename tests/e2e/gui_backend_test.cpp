@@ -1,8 +1,9 @@
 // The Win32 GUI backend in this process: the window it makes of a form like
-// the main dialog, the controls' order, styles and peers, the keyboard
-// handling of the loop, the close request, message boxes with and without a
-// form, and the end of the loop. Steps run from thread timers inside the
-// backend's own message loop; message boxes are answered the same way.
+// the main dialog, the controls' order, styles and peers, a control it has
+// no window for, the keyboard handling of the loop, the close request,
+// message boxes with and without a form, and the end of the loop. Steps run
+// from thread timers inside the backend's own message loop; message boxes
+// are answered the same way.
 #include "platform/exception.h"
 #include "platform/gui/application.h"
 #include "platform/win32/win32_platform.h"
@@ -355,6 +356,36 @@ TEST_F(Win32Gui, CheckBoxesAndTheModelShareOneStateWhileTheWindowLives) {
     EXPECT_EQ(second->Peer, nullptr);
     EXPECT_TRUE(first->Checked()) << "the last state stays in the model";
     EXPECT_FALSE(second->Checked());
+    backend->HideForm(*form); // nothing left to hide
+}
+
+// A control the window has no child window for: neither a check box nor a
+// button.
+class TUnknownControl : public gui::TControl {
+public:
+    using TControl::TControl;
+};
+
+TEST_F(Win32Gui, AControlOfAnotherTypeFailsTheWindowAndLeavesNoWindowOrPeerBehind) {
+    // Last, so that the check boxes before it already have their windows and
+    // peers when the window gives up.
+    form->AddComponent<TUnknownControl>("StatusLabel");
+    bool shown = false;
+    form->OnShow = [&](gui::TObject*) { shown = true; };
+    // Should the window come up anyway, the first tick ends the loop.
+    ThreadTimer stop(40, [&] { app->Terminate(); });
+
+    try {
+        app->Run();
+        ADD_FAILURE() << "the form was shown without its unknown control";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "Cannot show control StatusLabel: unknown control type");
+    }
+
+    EXPECT_FALSE(shown) << "OnShow is raised only for a window that exists";
+    EXPECT_EQ(Window(), nullptr);
+    EXPECT_EQ(first->Peer, nullptr) << "no peer may outlive the window it reads";
+    EXPECT_EQ(second->Peer, nullptr) << "no peer may outlive the window it reads";
     backend->HideForm(*form); // nothing left to hide
 }
 
