@@ -239,7 +239,7 @@ std::string FormatBoxReadable(const MessageBoxRecord& box, Answer answer) {
     } else if (!shown) {
         add("[" + ButtonNames({pressed}) + "]");
     }
-    return result + "  " + row + "\n";
+    return result + row + "\n";
 }
 
 std::string FormatExitReadable(const std::string& program, DWORD exitCode) {

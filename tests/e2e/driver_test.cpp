@@ -170,20 +170,20 @@ TEST(Driver, FormatsABoxForReadingWithItsLineBreaksAndThePressedButton) {
     const std::vector<Case> cases = {
         {{"Help:", "Usage:\r-h\r\rshows this", {IDOK}, "question"},
          Answer::Ok,
-         "Help: (question icon)\n  Usage:\n  -h\n\n  shows this\n  [OK]\n"},
+         "Help: (question icon)\n  Usage:\n  -h\n\n  shows this\n[OK]\n"},
         {{"Mixed", "a\r\nb\nc\n\rd\r\r\ne\r", {IDOK}, "none"},
          Answer::Ok,
-         "Mixed\n  a\n  b\n  c\n  d\n\n  e\n  [OK]\n"},
+         "Mixed\n  a\n  b\n  c\n  d\n\n  e\n[OK]\n"},
         {{"Path", "c:\\new\\table", {IDOK, IDCANCEL}, "error"},
          Answer::Cancel,
-         "Path (error icon)\n  c:\\new\\table\n  OK  [Cancel]\n"},
-        {{"Ask", "", {IDYES, IDNO}, "?"}, Answer::Yes, "Ask (unknown icon)\n  [Yes]  No\n"},
+         "Path (error icon)\n  c:\\new\\table\nOK  [Cancel]\n"},
+        {{"Ask", "", {IDYES, IDNO}, "?"}, Answer::Yes, "Ask (unknown icon)\n[Yes]  No\n"},
         {{"Closed", "x", {IDOK, IDCANCEL}, "warning"},
          Answer::Close,
-         "Closed (warning icon)\n  x\n  OK  Cancel  (closed)\n"},
+         "Closed (warning icon)\n  x\nOK  Cancel  (closed)\n"},
         {{"Odd", "y", {IDOK}, "information"},
          Answer::No,
-         "Odd (information icon)\n  y\n  OK  [No]\n"},
+         "Odd (information icon)\n  y\nOK  [No]\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box.caption);
