@@ -8,10 +8,9 @@
 // in the text shown as \r and \n), then EXIT<TAB>code. With --readable, each
 // box as a person reads it (caption, the text's lines, the buttons with the
 // one pressed in brackets) and a blank line, then "program exited with
-// status code". The n-th --answer
-// answers the n-th box; boxes past the list get OK. Exits with 0 when the
-// program ran to its end, 2 on a usage error, 3 when the run failed
-// (no display, program not started, timeout).
+// status code". The n-th --answer answers the n-th box; boxes past the list
+// get OK. Exits with 0 when the program ran to its end, 2 on a usage error,
+// 3 when the run failed (no display, program not started, timeout).
 #include "command_line.h"
 #include "driver.h"
 
