@@ -43,8 +43,10 @@ MSG
   exit 1
 fi
 
-cmake --preset win32 >/dev/null && cmake --build --preset win32 >&2
-cmake --preset win64 >/dev/null && cmake --build --preset win64 --target tarvex tarvex-driver >&2
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 >&2
+cmake --preset win64 >/dev/null
+cmake --build --preset win64 --target tarvex tarvex-driver >&2
 
 wine_run=tests/wine/wine-run
 xvfb_pid=
