@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# Builds tarvex.exe and runs it under Wine, in a prefix of the project's own
-# (build/run-prefix), with the arguments given: none shows the dialog.
+# The run command: installs what is missing, builds tarvex.exe and runs it
+# under Wine, in a prefix of the project's own (build/run-prefix; ~/.wine is
+# never used), with the arguments given. Exits with tarvex's exit status.
 #
-#   scripts/run.sh [arguments]            on a screen (DISPLAY set)
-#   scripts/run.sh --print [arguments]    prints each message box and answers
-#                                         it with OK, for a machine without a
-#                                         screen: xvfb-run -a scripts/run.sh --print -h
+#   scripts/run.sh [arguments]
+#       Where DISPLAY names a screen, tarvex shows its dialog (no argument)
+#       or its message boxes there, to be used by hand. Where no DISPLAY is
+#       set, it runs on a virtual display of its own (Xvfb, stopped again at
+#       the end) and each message box is printed as it reads and answered
+#       with OK; the dialog (no argument) needs a real screen.
+#   scripts/run.sh --print [arguments]
+#       Prints and answers the boxes in the same way on the display that
+#       DISPLAY names.
 #
 # The release program is the 32-bit build/win32/tarvex.exe. Where the kernel
 # cannot run 32-bit code (as on these build machines) the same sources built
 # for x86_64 run instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Before any Wine program runs: otherwise Wine makes and uses ~/.wine.
+export WINEPREFIX="$PWD/build/run-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 print=0
 if [ "${1:-}" = "--print" ]; then
@@ -19,27 +27,74 @@ if [ "${1:-}" = "--print" ]; then
   shift
 fi
 
-if [ -z "${DISPLAY:-}" ]; then
+scripts/install-deps.sh >&2
+
+if [ "$#" = 0 ] && { [ "$print" = 1 ] || [ -z "${DISPLAY:-}" ]; }; then
+  if [ -z "${DISPLAY:-}" ]; then
+    echo "tarvex: the dialog (no argument) needs a screen, and no X display is set." >&2
+  else
+    echo "tarvex: the dialog (no argument) needs a screen to be used; --print is for arguments." >&2
+  fi
   cat >&2 <<'MSG'
-tarvex: no X display is set, so its windows and message boxes could not be seen.
-Run it where DISPLAY names a display, or on a virtual one with the boxes printed:
-  xvfb-run -a scripts/run.sh --print -c.qpi -h
+Show it on a screen:                   DISPLAY=:0 scripts/run.sh
+or give arguments; their message boxes are printed here, for example:
+                                       scripts/run.sh -c.qpi -h
 MSG
   exit 1
 fi
-if [ "$print" = 1 ] && [ "$#" = 0 ]; then
-  echo "tarvex: the dialog (no argument) needs a screen to be used; --print is for arguments" >&2
-  exit 1
+
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 >&2
+cmake --preset win64 >/dev/null
+cmake --build --preset win64 --target tarvex tarvex-driver >&2
+
+wine_run=tests/wine/wine-run
+xvfb_pid=
+display_file=
+stop_virtual_display() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  [ -z "$display_file" ] || rm -f "$display_file"
+}
+
+if [ -z "${DISPLAY:-}" ]; then
+  # Xvfb picks a free display number itself and writes it to descriptor 3
+  # once clients can connect.
+  trap stop_virtual_display EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ ! -s "$display_file" ] && kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  number=$(tr -dc 0-9 <"$display_file")
+  if [ -z "$number" ]; then
+    echo "tarvex: Xvfb did not start a virtual display" >&2
+    exit 1
+  fi
+  export DISPLAY=":$number"
+  print=1
 fi
 
-scripts/install-deps.sh >&2
-cmake --preset win32 >/dev/null && cmake --build --preset win32 >&2
-cmake --preset win64 >/dev/null && cmake --build --preset win64 --target tarvex tarvex-driver >&2
-
-export WINEPREFIX="$PWD/build/run-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "making the Wine prefix $WINEPREFIX (once, about 10-20 s)" >&2
-  tests/wine/wine-run wineboot -i </dev/null >/dev/null 2>&1
+  "$wine_run" wineboot -i </dev/null >/dev/null 2>&1
+fi
+
+# Without a window manager (a virtual display), Wine waits about two seconds
+# for one on every window it shows or hides, unless its windows are
+# unmanaged; with one, unmanaged windows would lose their frames and
+# placement. Window managers announce themselves on the root window.
+x11_driver='HKCU\Software\Wine\X11 Driver'
+if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+  "$wine_run" reg delete "$x11_driver" /v Managed /f </dev/null >/dev/null 2>&1 || true
+else
+  "$wine_run" reg add "$x11_driver" /v Managed /d N /f </dev/null >/dev/null 2>&1
 fi
 
 exe=build/win64/tarvex.exe
@@ -50,11 +105,22 @@ if [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1; th
   loader=/usr/lib/wine/wine
 fi
 
-if [ "$print" = 1 ]; then
-  # One line per box, then EXIT and tarvex's exit status.
-  exec tests/wine/wine-run build/win64/tests/e2e/tarvex-driver.exe -- "$exe" "$@"
-fi
 set +e
+if [ "$print" = 1 ]; then
+  # Each box as it reads, answered with OK, then "tarvex exited with status N".
+  output=$("$wine_run" build/win64/tests/e2e/tarvex-driver.exe --readable --timeout 600000 \
+    -- "$exe" "$@" </dev/null)
+  status=$?
+  printf '%s\n' "$output"
+  last=${output##*$'\n'}
+  if [ "$status" = 0 ] && [[ $last =~ ^tarvex\ exited\ with\ status\ ([0-9]+)$ ]]; then
+    # As a Unix process's status, the low byte of the exit code (as Wine's
+    # loader reports it too).
+    exit $((BASH_REMATCH[1] % 256))
+  fi
+  echo "tarvex: the run ended before tarvex did (tarvex-driver status $status)" >&2
+  exit $((status == 0 ? 1 : status))
+fi
 "$loader" "$exe" "$@"
 status=$?
 echo "tarvex exited with status $status" >&2

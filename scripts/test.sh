@@ -1,36 +1,118 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every configuration and runs every test:
-# the native unit tests (also under the sanitizers), the release i686 build, and the x86_64 build's
-# tests under Wine on a virtual display.
-set -euo pipefail
+# the format check, the native unit tests (also under the sanitizers), the
+# release i686 build, the x86_64 build's tests under Wine on a virtual
+# display, and the fuzz targets. A suite that fails does not stop the
+# others; the last line sums them all up and the status is non-zero when
+# anything failed.
+#
+# What the last line, "N passed, N failed", counts:
+#   - each CTest test of the native, sanitizer and Wine runs (as CTest counts
+#     them, the Wine prefix's set-up and clean-up included);
+#   - each fuzz target run as one;
+#   - the format check and the check that tarvex.exe is a 32-bit GUI program
+#     as one each;
+#   - a step that fails before its tests can run (installing the tools, a
+#     build, a CTest run that ends without its summary) as one failure.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+passed=0
+failed=0
+failures=()
+# count PASSED FAILED WHAT
+count() {
+  passed=$((passed + $1))
+  failed=$((failed + $2))
+  [ "$2" -eq 0 ] || failures+=("$3")
+}
+
+# check WHAT COMMAND...: one test, passed when the command succeeds.
+check() {
+  local what=$1
+  shift
+  if "$@"; then count 1 0 "$what"; else count 0 1 "$what"; fi
+}
+
+# step WHAT COMMAND...: a step the tests need; only its failure is counted.
+step() {
+  local what=$1
+  shift
+  "$@" || { count 0 1 "$what"; return 1; }
+}
+
+# run_ctest WHAT COMMAND...: runs CTest and counts its tests from its summary
+# ("83% tests passed, 1 tests failed out of 6").
+run_ctest() {
+  local what=$1 log
+  shift
+  log=$(mktemp)
+  "$@" 2>&1 | tee "$log"
+  local summary
+  summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
+  rm -f "$log"
+  if [[ $summary =~ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+) ]]; then
+    count $((BASH_REMATCH[2] - BASH_REMATCH[1])) "${BASH_REMATCH[1]}" "$what"
+  else
+    echo "$what: CTest ended without its summary"
+    count 0 1 "$what"
+  fi
+}
+
+is_i686_gui_program() {
+  file build/win32/tarvex.exe | grep -q 'PE32 executable (GUI) Intel 80386' ||
+    { echo "build/win32/tarvex.exe is not a 32-bit GUI program"; return 1; }
+}
+
+# The fuzz script ends with "fuzz: P passed, F failed" over its targets.
+run_fuzz() {
+  local log summary
+  log=$(mktemp)
+  scripts/fuzz.sh 2>&1 | tee "$log"
+  summary=$(grep -E '^fuzz: [0-9]+ passed, [0-9]+ failed$' "$log" | tail -1)
+  rm -f "$log"
+  if [[ $summary =~ ([0-9]+)\ passed,\ ([0-9]+)\ failed ]]; then
+    count "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" fuzz
+  else
+    echo "fuzz: ended without its summary"
+    count 0 1 fuzz
+  fi
+}
+
+step "installing the tools" scripts/install-deps.sh
 
 echo "== format"
-scripts/check-format.sh
+check format scripts/check-format.sh
 
 echo "== native"
-cmake --preset native >/dev/null
-cmake --build --preset native
-ctest --preset native
+step "native build" cmake --preset native >/dev/null &&
+  step "native build" cmake --build --preset native &&
+  run_ctest native ctest --preset native
 
 echo "== native with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake --preset native-asan >/dev/null
-cmake --build --preset native-asan
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --preset native-asan
+step "sanitizer build" cmake --preset native-asan >/dev/null &&
+  step "sanitizer build" cmake --build --preset native-asan &&
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_ctest sanitizers ctest --preset native-asan
 
 echo "== win32 (i686 release)"
-cmake --preset win32 >/dev/null
-cmake --build --preset win32
-file build/win32/tarvex.exe | grep -q 'PE32 executable (GUI) Intel 80386' ||
-  { echo "build/win32/tarvex.exe is not a 32-bit GUI program"; exit 1; }
+step "win32 build" cmake --preset win32 >/dev/null &&
+  step "win32 build" cmake --build --preset win32 &&
+  check "win32 program kind" is_i686_gui_program
 
 echo "== win64 (under Wine)"
-cmake --preset win64 >/dev/null
-cmake --build --preset win64
-xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset win64
+step "win64 build" cmake --preset win64 >/dev/null &&
+  step "win64 build" cmake --build --preset win64 &&
+  run_ctest Wine xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset win64
 
 echo "== fuzz (libFuzzer, about a minute per target)"
-scripts/fuzz.sh
+run_fuzz
+
+echo
+if ((${#failures[@]})); then
+  list=${failures[0]}
+  for what in "${failures[@]:1}"; do list+=", $what"; done
+  echo "failed in: $list"
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

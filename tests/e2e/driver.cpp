@@ -187,6 +187,75 @@ std::string FormatBoxLine(const MessageBoxRecord& box) {
            ButtonNames(box.buttons) + "\t" + box.icon;
 }
 
+std::string FormatBoxReadable(const MessageBoxRecord& box, Answer answer) {
+    std::string result = box.caption;
+    if (box.icon == "?") {
+        result += " (unknown icon)";
+    } else if (box.icon != "none" && !box.icon.empty()) {
+        result += " (" + box.icon + " icon)";
+    }
+    result += '\n';
+
+    // The box's text is drawn by DrawText, which breaks the line at a CR or
+    // an LF, taking CR LF and LF CR as one break; a break at the very end
+    // starts no further line.
+    std::string line;
+    const auto endLine = [&result, &line] {
+        result += line.empty() ? "\n" : "  " + line + "\n";
+        line.clear();
+    };
+    const std::string& text = box.text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            line += c;
+            continue;
+        }
+        if (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n') &&
+            text[i + 1] != c) {
+            ++i;
+        }
+        endLine();
+    }
+    if (!line.empty()) {
+        endLine();
+    }
+
+    const int pressed = ButtonId(answer);
+    std::string row;
+    const auto add = [&row](const std::string& item) { row += row.empty() ? item : "  " + item; };
+    bool shown = false;
+    for (const int id : box.buttons) {
+        const std::string name = ButtonNames({id});
+        if (id == pressed) {
+            add("[" + name + "]");
+            shown = true;
+        } else {
+            add(name);
+        }
+    }
+    if (answer == Answer::Close) {
+        add("(closed)");
+    } else if (!shown) {
+        add("[" + ButtonNames({pressed}) + "]");
+    }
+    return result + row + "\n";
+}
+
+std::string FormatExitReadable(const std::string& program, DWORD exitCode) {
+    std::string name = program.substr(program.find_last_of("\\/:") + 1);
+    if (name.size() > 4) {
+        std::string extension = name.substr(name.size() - 4);
+        for (char& c : extension) {
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+        if (extension == ".exe") {
+            name.resize(name.size() - 4);
+        }
+    }
+    return name + " exited with status " + std::to_string(exitCode);
+}
+
 bool CanCreateWindows(std::string* why) {
     HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
@@ -330,6 +399,7 @@ RunResult RunAndAnswer(const std::string& program, const std::vector<std::string
         const std::size_t index = result.boxes.size();
         result.boxes.push_back(box->record);
         const Answer answer = index < options.answers.size() ? options.answers[index] : Answer::Ok;
+        result.answers.push_back(answer);
         if (!watcher.AnswerBox(*box, answer, deadline)) {
             break;
         }

@@ -42,6 +42,17 @@ std::string ButtonNames(const std::vector<int>& buttons);
 // The CLI's line for a box: BOX, caption, text with CR and LF shown as \r
 // and \n, buttons and icon, separated by tabs.
 std::string FormatBoxLine(const MessageBoxRecord& box);
+// A box as a user reads it, for a person rather than a program: the caption
+// (followed by the icon's kind when there is one, "Help: (question icon)"),
+// then each line of the text indented by two spaces, with a line break
+// wherever the box shows one (a CR or an LF; CR LF and LF CR are one), then
+// the row of buttons, not indented, with the one pressed in brackets:
+// "[OK]", "OK  [Cancel]", or "OK  (closed)" for a box closed from its title
+// bar. Every line ends in \n.
+std::string FormatBoxReadable(const MessageBoxRecord& box, Answer answer);
+// "tarvex exited with status 0" for the program "Z:\\build\\tarvex.exe" (or
+// a Unix path), with the exit code in decimal.
+std::string FormatExitReadable(const std::string& program, DWORD exitCode);
 
 // Whether this process can create a window at all. Under Wine that needs an
 // X display; without one, no program shows anything and every run would
@@ -115,6 +126,8 @@ struct RunOptions {
 
 struct RunResult {
     std::vector<MessageBoxRecord> boxes;
+    // How each box was answered, in the same order.
+    std::vector<Answer> answers;
     bool exited = false;
     DWORD exitCode = 0;
     bool timedOut = false;

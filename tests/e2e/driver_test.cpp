@@ -158,5 +158,44 @@ TEST(Driver, FormatsABoxAsOneTabSeparatedLine) {
     EXPECT_EQ(FormatBoxLine(box), "BOX\tError:\tone\\r\\ntwo\tOK,Cancel\terror");
 }
 
+// As measured with DrawText under Wine: a CR or an LF breaks the line, CR LF
+// and LF CR are one break, and a break at the very end starts no line. An
+// empty line stays empty, and a backslash is only a backslash.
+TEST(Driver, FormatsABoxForReadingWithItsLineBreaksAndThePressedButton) {
+    struct Case {
+        MessageBoxRecord box;
+        Answer answer;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{"Help:", "Usage:\r-h\r\rshows this", {IDOK}, "question"},
+         Answer::Ok,
+         "Help: (question icon)\n  Usage:\n  -h\n\n  shows this\n[OK]\n"},
+        {{"Mixed", "a\r\nb\nc\n\rd\r\r\ne\r", {IDOK}, "none"},
+         Answer::Ok,
+         "Mixed\n  a\n  b\n  c\n  d\n\n  e\n[OK]\n"},
+        {{"Path", "c:\\new\\table", {IDOK, IDCANCEL}, "error"},
+         Answer::Cancel,
+         "Path (error icon)\n  c:\\new\\table\nOK  [Cancel]\n"},
+        {{"Ask", "", {IDYES, IDNO}, "?"}, Answer::Yes, "Ask (unknown icon)\n[Yes]  No\n"},
+        {{"Closed", "x", {IDOK, IDCANCEL}, "warning"},
+         Answer::Close,
+         "Closed (warning icon)\n  x\nOK  Cancel  (closed)\n"},
+        {{"Odd", "y", {IDOK}, "information"},
+         Answer::No,
+         "Odd (information icon)\n  y\nOK  [No]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box.caption);
+        EXPECT_EQ(FormatBoxReadable(c.box, c.answer), c.expected);
+    }
+}
+
+TEST(Driver, NamesTheProgramByItsFileNameInTheReadableExitLine) {
+    EXPECT_EQ(FormatExitReadable("Z:\\work\\build\\tarvex.exe", 0), "tarvex exited with status 0");
+    EXPECT_EQ(FormatExitReadable("/work/build/TARVEX.EXE", 1), "TARVEX exited with status 1");
+    EXPECT_EQ(FormatExitReadable("boxes", 3221225477u), "boxes exited with status 3221225477");
+}
+
 } // namespace
 } // namespace tarvex::e2e
