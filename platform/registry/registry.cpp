@@ -39,7 +39,7 @@ bool TRegistry::Open(const std::string& path, bool canCreate, std::uint32_t acce
     const reg::Key base = BaseKeyFor(path);
     const long status = canCreate ? api_.CreateKey(base, ApiPath(path),
                                                    reg::REG_OPTION_NON_VOLATILE, access, &opened)
-                                  : api_.OpenKey(base, ApiPath(path), access, &opened);
+                                  : api_.OpenKey(base, ApiPath(path), 0, access, &opened);
     if (status != reg::ERROR_SUCCESS) {
         return false;
     }
