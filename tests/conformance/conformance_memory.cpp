@@ -294,19 +294,26 @@ TEST(MemoryCalls, RecordsEveryCallWithTheKeysPathAndTheValueName) {
     EXPECT_EQ(reg.GetKeyNames(), std::vector<std::string>{"Shell"});
     EXPECT_FALSE(reg.DeleteKey("Missing\\Key"));
     reg.CloseKey();
+    const std::string qpi = "HKCR\\.qpi";
     const std::string shell = "HKCR\\.qpi\\Shell"; // stored names, with the case they have
+    // Opening for writing walks the path one key at a time, asking each key
+    // on the way whether it is a link; a read takes one call.
     EXPECT_EQ(Tuples(store.Calls()), (std::vector<CallTuple>{
+                                         {RegOp::Open, qpi, ""},
+                                         {RegOp::QueryValue, qpi, "SymbolicLinkValue"},
+                                         {RegOp::Open, shell, ""},
                                          {RegOp::Create, shell, ""},
+                                         {RegOp::Close, qpi, ""},
                                          {RegOp::SetValue, shell, "Name"},
                                          {RegOp::QueryValue, shell, "Name"},
-                                         {RegOp::QueryValue, shell, "Name"},
                                          {RegOp::QueryInfo, shell, ""},
-                                         {RegOp::Open, "HKCR\\.qpi", ""},
+                                         {RegOp::Open, qpi, ""},
                                          {RegOp::Close, shell, ""},
-                                         {RegOp::QueryInfo, "HKCR\\.qpi", ""},
-                                         {RegOp::EnumKey, "HKCR\\.qpi", ""},
-                                         {RegOp::DeleteKey, "HKCR\\.qpi\\Missing\\Key", ""},
-                                         {RegOp::Close, "HKCR\\.qpi", ""},
+                                         {RegOp::QueryInfo, qpi, ""},
+                                         {RegOp::EnumKey, qpi, ""},
+                                         {RegOp::QueryValue, qpi, "SymbolicLinkValue"},
+                                         {RegOp::Open, "HKCR\\.qpi\\Missing", ""},
+                                         {RegOp::Close, qpi, ""},
                                      }));
     store.ClearCalls();
     EXPECT_TRUE(store.Calls().empty());

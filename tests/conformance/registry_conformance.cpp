@@ -969,5 +969,148 @@ TEST_P(TRegistryConformance, AKeyOpenedReadOnlyRefusesWrites) {
     EXPECT_EQ(reg.ReadString(""), "kept");
 }
 
+// Links through TRegistry: Target holds Child and a value, Link points at
+// Target.
+TEST_P(TRegistryConformance, OpenKeyNeverPassesALinkAndOpensOneAtTheLastNameAsItself) {
+    MakeKey("Target\\Child");
+    {
+        Opened target = Open(Scratch(), "Target");
+        ASSERT_EQ(Set(target.key.get(), "", REG_SZ, Bytes(std::string("target", 7))),
+                  ERROR_SUCCESS);
+    }
+    MakeLink("Link", "Target");
+    MakeKey("Plain");
+    const auto before = [&] {
+        Opened target = Open(Scratch(), "Target");
+        return Enumerate(target.key.get());
+    }();
+    TRegistry reg(Api());
+    reg.SetRootKey(Scratch());
+
+    ASSERT_TRUE(reg.OpenKey("Link", false));
+    EXPECT_TRUE(reg.CurrentKeyIsLink());
+    EXPECT_TRUE(reg.GetKeyNames().empty()) << "the link itself";
+    EXPECT_EQ(reg.ReadString(""), "");
+    ASSERT_TRUE(reg.OpenKey("\\Link", true)) << "opened, not created anew";
+    EXPECT_TRUE(reg.CurrentKeyIsLink());
+
+    // Below the link, by path or from it as the current key: refused, and
+    // the current key stays.
+    for (const std::string path :
+         {"\\Link\\Child", "\\Link\\New", "\\LINK\\New\\Deeper", "Child", "New"}) {
+        for (const bool create : {false, true}) {
+            EXPECT_FALSE(reg.OpenKey(path, create)) << path << (create ? " (create)" : "");
+            EXPECT_TRUE(reg.CurrentKeyIsLink()) << "the link is still the current key";
+        }
+    }
+    EXPECT_FALSE(reg.DeleteKey("Child")) << "from the link as the current key";
+    reg.CloseKey();
+    EXPECT_FALSE(reg.DeleteKey("Link\\Child"));
+    {
+        Opened target = Open(Scratch(), "Target");
+        EXPECT_EQ(Enumerate(target.key.get()), before) << "nothing made or deleted in the target";
+    }
+
+    // Reading follows links, as the shell does.
+    ASSERT_TRUE(reg.OpenKeyReadOnly("Link"));
+    EXPECT_FALSE(reg.CurrentKeyIsLink());
+    EXPECT_EQ(reg.ReadString(""), "target");
+    EXPECT_EQ(reg.GetKeyNames(), std::vector<std::string>{"Child"});
+    ASSERT_TRUE(reg.OpenKeyReadOnly("\\Link\\Child"));
+
+    // Keys that are no links are opened and created as before.
+    ASSERT_TRUE(reg.OpenKey("\\Plain\\New\\Deeper", true));
+    EXPECT_FALSE(reg.CurrentKeyIsLink());
+    reg.CloseKey();
+    EXPECT_FALSE(reg.CurrentKeyIsLink()) << "no key open";
+}
+
+TEST_P(TRegistryConformance, DeleteKeyDeletesALinkItselfAndNeverItsTarget) {
+    MakeKey("Target\\Child");
+    MakeLink("Link", "Target");
+    MakeLink("Leaf", "Target\\Child");
+    TRegistry reg(Api());
+    reg.SetRootKey(Scratch());
+    EXPECT_TRUE(reg.DeleteKey("Leaf")) << "its target stays";
+    EXPECT_TRUE(reg.DeleteKey(NativePath{"\\Link"}));
+    EXPECT_FALSE(reg.DeleteKey("Link"));
+    EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{"Target"});
+    Opened target = Open(Scratch(), "Target");
+    EXPECT_EQ(Enumerate(target.key.get()), std::vector<std::string>{"Child"});
+}
+
+// Names and texts the code page 1252 spells (e-acute) and does not
+// (a-macron).
+TEST_P(TRegistryConformance, NamesTheCodePageCannotSpellAreReachedOnlyNatively) {
+    const std::string macron = "Victim\u0101pp";
+    const std::string acute = "Caf\u00e9";
+    for (const std::string& name : {macron, acute, std::string("Victimapp")}) {
+        MakeKey(name + "\\Sub");
+    }
+    GetParam().addUnspellableKey(Api(), Scratch(), "V");
+    TRegistry reg(Api());
+    reg.SetRootKey(Scratch());
+
+    std::vector<std::string> names;
+    EXPECT_FALSE(reg.GetKeyNames(names)) << "incomplete: two names left out";
+    EXPECT_EQ(names, (std::vector<std::string>{"Caf\xE9", "Victimapp"}));
+    EXPECT_FALSE(reg.GetNativeKeyNames(names)) << "the surrogate has no spelling at all";
+    EXPECT_EQ(names, (std::vector<std::string>{acute, "Victimapp", macron}));
+    GetParam().removeUnspellableKey(Api(), Scratch(), "V");
+    EXPECT_TRUE(reg.GetNativeKeyNames(names));
+    EXPECT_EQ(names.size(), 3u);
+
+    // The ANSI spelling of e-acute names its key; no spelling names a-macron's.
+    ASSERT_TRUE(reg.OpenKey("CAF\xC9\\Sub", false));
+    reg.WriteString("", "Caf\xE9 " + std::string("\x80"));
+    EXPECT_EQ(Fetch(reg.CurrentKey(), "").data, Bytes(std::string("Caf\u00e9 \u20ac", 10)))
+        << "stored in the registry's own spelling";
+    const RegText acuteText = reg.ReadText("");
+    EXPECT_TRUE(acuteText.exact);
+    EXPECT_EQ(acuteText.text, "Caf\xE9 \x80");
+
+    ASSERT_TRUE(reg.Native("Caf\xE9").has_value());
+    EXPECT_EQ(reg.Native("Caf\xE9")->text, acute);
+    ASSERT_TRUE(reg.OpenKey(NativePath{"\\" + macron + "\\Sub"}, false));
+    ASSERT_EQ(Set(reg.CurrentKey(), "", REG_SZ, Bytes(macron + std::string(1, '\0'))),
+              ERROR_SUCCESS);
+    const RegText macronText = reg.ReadText("");
+    EXPECT_FALSE(macronText.exact);
+    EXPECT_EQ(macronText.text, "Victim?pp");
+    EXPECT_EQ(reg.ReadString(""), "Victim?pp");
+    reg.CloseKey();
+    EXPECT_FALSE(reg.OpenKey("Victim?pp", false));
+    EXPECT_FALSE(reg.DeleteKey("Victim?pp\\Sub"));
+
+    EXPECT_TRUE(reg.DeleteKey(NativePath{macron + "\\Sub"}));
+    EXPECT_TRUE(reg.DeleteKey(NativePath{macron}));
+    EXPECT_EQ(Enumerate(Scratch()), (std::vector<std::string>{acute, "Victimapp"}))
+        << "Victimapp, which a best fit would have named, stays";
+    Opened plain = Open(Scratch(), "Victimapp");
+    EXPECT_EQ(Enumerate(plain.key.get()), std::vector<std::string>{"Sub"});
+}
+
+TEST_P(TRegistryConformance, LongValuesAndDeepPathsOfLongNames) {
+    TRegistry reg(Api());
+    reg.SetRootKey(Scratch());
+    std::string path;
+    for (char c = 'a'; c < 'a' + 20; ++c) {
+        path += "\\" + std::string(210, c);
+    }
+    ASSERT_TRUE(reg.OpenKey(path, true));
+    const std::string text(3000, 'x');
+    reg.WriteString("", text);
+    EXPECT_EQ(reg.ReadString(""), text) << "past the first buffer";
+    reg.CloseKey();
+    ASSERT_TRUE(reg.OpenKey(path.substr(0, path.rfind('\\')), false));
+    EXPECT_EQ(reg.GetKeyNames(), std::vector<std::string>{std::string(210, 'a' + 19)});
+    reg.CloseKey();
+    ASSERT_TRUE(reg.OpenKeyReadOnly(path));
+    EXPECT_EQ(reg.ReadString(""), text);
+    reg.CloseKey();
+    EXPECT_TRUE(reg.DeleteKey(path));
+    EXPECT_FALSE(reg.OpenKey(path, false));
+}
+
 } // namespace
 } // namespace tarvex::conformance

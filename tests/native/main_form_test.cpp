@@ -128,21 +128,29 @@ TEST(MainFormTest, AnyCompleteAssociationTicksItsBox) {
 }
 
 // The extension keys opened or created at the top of HKEY_CLASSES_ROOT, in
-// order, with "set" for a creation and "remove" for a read-only open.
+// order: "set" for a key that is created or written before the next key at
+// the top is reached, "remove" for the others.
 std::vector<std::string> TopLevelActions(const MemoryRegistry& store) {
+    const auto& calls = store.Calls();
+    const auto topLevel = [](const memory::RegCall& call) {
+        return call.path.rfind("HKCR\\.", 0) == 0 && call.path.find('\\', 5) == std::string::npos &&
+               (call.op == memory::RegOp::Create || call.op == memory::RegOp::Open);
+    };
     std::vector<std::string> actions;
-    for (const auto& call : store.Calls()) {
-        if (call.path.rfind("HKCR\\.", 0) != 0 || call.path.find('\\', 5) != std::string::npos) {
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (!topLevel(calls[i])) {
             continue;
         }
-        std::string action;
-        if (call.op == memory::RegOp::Create) {
-            action = "set " + call.path.substr(5);
-        } else if (call.op == memory::RegOp::Open) {
-            action = "remove " + call.path.substr(5);
-        } else {
-            continue;
+        bool written = false;
+        for (std::size_t j = i; j < calls.size(); ++j) {
+            if (j > i && topLevel(calls[j]) && calls[j].path != calls[i].path) {
+                break;
+            }
+            written = written ||
+                      (calls[j].path == calls[i].path && (calls[j].op == memory::RegOp::Create ||
+                                                          calls[j].op == memory::RegOp::SetValue));
         }
+        const std::string action = (written ? "set " : "remove ") + calls[i].path.substr(5);
         if (actions.empty() || actions.back() != action) {
             actions.push_back(action);
         }
