@@ -4,12 +4,15 @@
 // names between separators skipped, an empty path opening the key anew (a
 // predefined key comes back as itself), a handle's rights checked for value
 // reads and writes and enumeration but not for creating, opening or deleting
-// keys below it, and string data given without its terminating zero counted
-// with the zero that follows it.
+// keys below it, and link keys followed at every name of a path but a last
+// one opened as itself. Names and string data are UTF-8.
 #include "platform/memory/memory_registry.h"
+
+#include "platform/memory/memory_text.h"
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <set>
 #include <stdexcept>
 #include <string_view>
@@ -31,8 +34,12 @@ using reg::Key;
 constexpr long kErrorNoAccess = 998;
 
 // advapi32 takes key names one character longer than the documented limit
-// and refuses anything longer with ERROR_INVALID_PARAMETER.
+// and refuses anything longer with ERROR_INVALID_PARAMETER (counted in
+// UTF-16 characters).
 constexpr std::size_t kLongestAcceptedName = reg::kMaxKeyNameLength + 1;
+
+// How many links one path may pass through before the open gives up.
+constexpr int kMostLinksFollowed = 32;
 
 // Generic rights and MAXIMUM_ALLOWED, as a caller may pass them in an access mask.
 constexpr std::uint32_t kGenericRead = 0x80000000u;
@@ -56,20 +63,15 @@ std::uint32_t GrantedRights(std::uint32_t access) {
     return rights;
 }
 
-// Key and value names compare with ASCII letters folded to lower case, which
-// is also the order the registry lists subkeys in.
+// Key and value names compare with letters folded to lower case, which is
+// also the order the registry lists subkeys in.
 std::string Folded(std::string_view text) {
-    std::string folded(text);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return folded;
+    return FoldCase(text);
 }
 
 bool IsStringType(std::uint32_t type) {
-    return type == reg::REG_SZ || type == reg::REG_EXPAND_SZ || type == reg::REG_MULTI_SZ;
+    return type == reg::REG_SZ || type == reg::REG_EXPAND_SZ || type == reg::REG_MULTI_SZ ||
+           type == reg::REG_LINK;
 }
 
 std::vector<std::string_view> SplitPath(std::string_view path) {
@@ -96,7 +98,9 @@ struct Node : std::enable_shared_from_this<Node> {
     std::string path;       // full test path, "HKCR\.qpi\shell"
     std::string foldedPath; // the same with case folded, for fault lookup
     Node* parent = nullptr; // valid while the key is not deleted
+    Key root = 0;           // the predefined key whose tree holds it
     bool deleted = false;
+    bool link = false; // a link key, naming its target by SymbolicLinkValue
     // Sorted by folded name: the order the registry enumerates subkeys in.
     std::vector<std::shared_ptr<Node>> children;
     std::map<std::string, NamedValue> values; // by folded name
@@ -121,6 +125,7 @@ struct Node : std::enable_shared_from_this<Node> {
         child->path = path + "\\" + child->name;
         child->foldedPath = foldedPath + "\\" + child->folded;
         child->parent = this;
+        child->root = root;
         const auto at = LowerBound(child->folded);
         return children.insert(at, std::move(child))->get();
     }
@@ -150,13 +155,18 @@ struct RootName {
     Key key;
     const char* shortName;
     const char* longName;
+    const char* ntPath; // the root's NT path, as a link's target names it
 };
 
+// The current user's tree is \REGISTRY\User\<SID>; the SID is the one an
+// English Wine prefix gives its user. HKEY_CLASSES_ROOT stands for
+// \REGISTRY\Machine\Software\Classes. Longer NT paths come first, as a link
+// target is matched against them in this order.
 constexpr std::array<RootName, 4> kRoots{{
-    {reg::HKEY_CLASSES_ROOT, "HKCR", "HKEY_CLASSES_ROOT"},
-    {reg::HKEY_CURRENT_USER, "HKCU", "HKEY_CURRENT_USER"},
-    {reg::HKEY_LOCAL_MACHINE, "HKLM", "HKEY_LOCAL_MACHINE"},
-    {reg::HKEY_USERS, "HKU", "HKEY_USERS"},
+    {reg::HKEY_CLASSES_ROOT, "HKCR", "HKEY_CLASSES_ROOT", "\\REGISTRY\\Machine\\Software\\Classes"},
+    {reg::HKEY_CURRENT_USER, "HKCU", "HKEY_CURRENT_USER", "\\REGISTRY\\User\\S-1-5-21-0-0-0-1000"},
+    {reg::HKEY_LOCAL_MACHINE, "HKLM", "HKEY_LOCAL_MACHINE", "\\REGISTRY\\Machine"},
+    {reg::HKEY_USERS, "HKU", "HKEY_USERS", "\\REGISTRY\\User"},
 }};
 
 std::string Hex(const std::vector<std::uint8_t>& data) {
@@ -219,6 +229,7 @@ struct MemoryRegistry::Impl {
             roots[i]->folded = Folded(roots[i]->name);
             roots[i]->path = roots[i]->name;
             roots[i]->foldedPath = roots[i]->folded;
+            roots[i]->root = kRoots[i].key;
         }
     }
 
@@ -250,19 +261,107 @@ struct MemoryRegistry::Impl {
         return reg::ERROR_SUCCESS;
     }
 
-    // A path handed to Open/Create/DeleteKey: a leading "\" is refused, empty
-    // names between separators are skipped, over-long names are refused.
+    // A path handed to Open/Create/DeleteKey: text with no UTF-16 spelling is
+    // refused, a leading "\" is refused, empty names between separators are
+    // skipped, over-long names are refused.
     static long ParseApiPath(const std::string& subKey, std::vector<std::string_view>* names) {
+        if (!IsValidUtf8(subKey)) {
+            return reg::ERROR_NO_UNICODE_TRANSLATION;
+        }
         if (!subKey.empty() && subKey.front() == '\\') {
             return reg::ERROR_BAD_PATHNAME;
         }
         *names = SplitPath(subKey);
         for (const auto name : *names) {
-            if (name.size() > kLongestAcceptedName) {
+            if (Utf16Length(name) > kLongestAcceptedName) {
                 return reg::ERROR_INVALID_PARAMETER;
             }
         }
         return reg::ERROR_SUCCESS;
+    }
+
+    // The NT path of a key, as a link's target names it.
+    static std::string NtPathOf(const Node& node) {
+        for (const RootName& root : kRoots) {
+            if (root.key == node.root) {
+                return root.ntPath + node.path.substr(node.path.find('\\') == std::string::npos
+                                                          ? node.path.size()
+                                                          : node.path.find('\\'));
+            }
+        }
+        return node.path;
+    }
+
+    // The key a link points at, as a root and the names below it; false when
+    // the link names no key this store holds (no SymbolicLinkValue of type
+    // REG_LINK, or an NT path outside the roots).
+    bool LinkTarget(const Node& link, Node** root, std::vector<std::string>* names) const {
+        const auto at = link.values.find(Folded(reg::kSymbolicLinkValue));
+        if (at == link.values.end() || at->second.value.type != reg::REG_LINK) {
+            return false;
+        }
+        const std::string target(at->second.value.data.begin(), at->second.value.data.end());
+        const std::string folded = Folded(target);
+        for (std::size_t i = 0; i < kRoots.size(); ++i) {
+            const std::string prefix = Folded(kRoots[i].ntPath);
+            if (folded.compare(0, prefix.size(), prefix) != 0 ||
+                (folded.size() > prefix.size() && folded[prefix.size()] != '\\')) {
+                continue;
+            }
+            *root = roots[i].get();
+            names->clear();
+            for (const auto name : SplitPath(std::string_view(target).substr(prefix.size()))) {
+                names->emplace_back(name);
+            }
+            return true;
+        }
+        return false;
+    }
+
+    // Where a path leads from a key: the deepest key reached and the names
+    // below it that do not exist. Links are followed at every name, and at
+    // the last one too unless openLink; a path from a link key itself
+    // starts at its target.
+    struct Reached {
+        long status = reg::ERROR_SUCCESS;
+        Node* node = nullptr;
+        std::vector<std::string> missing;
+    };
+    Reached Follow(Node* start, const std::vector<std::string_view>& names, bool openLink) const {
+        Reached reached{reg::ERROR_SUCCESS, start, {}};
+        std::deque<std::string> pending(names.begin(), names.end());
+        std::size_t targetNames = 0; // at the front of pending, from link targets
+        int linksFollowed = 0;
+        auto follow = [&](Node* link) {
+            Node* root = nullptr;
+            std::vector<std::string> target;
+            if (++linksFollowed > kMostLinksFollowed || !LinkTarget(*link, &root, &target)) {
+                reached.status = reg::ERROR_FILE_NOT_FOUND;
+                return;
+            }
+            reached.node = root;
+            pending.insert(pending.begin(), target.begin(), target.end());
+            targetNames += target.size();
+        };
+        if (start->link && !pending.empty()) {
+            follow(start);
+        }
+        while (reached.status == reg::ERROR_SUCCESS && !pending.empty()) {
+            Node* child = reached.node->Child(pending.front());
+            if (child == nullptr) {
+                reached.missing.assign(pending.begin(), pending.end());
+                break;
+            }
+            pending.pop_front();
+            const bool named = targetNames == 0; // a name of the path itself
+            targetNames -= named ? 0 : 1;
+            if (child->link && !(openLink && named && pending.empty())) {
+                follow(child);
+            } else {
+                reached.node = child;
+            }
+        }
+        return reached;
     }
 
     // Follows names from node as far as keys exist; returns how many were found.
@@ -397,8 +496,8 @@ MemoryRegistry::MemoryRegistry() : impl_(std::make_unique<Impl>()) {}
 
 MemoryRegistry::~MemoryRegistry() = default;
 
-long MemoryRegistry::OpenKey(reg::Key parent, const std::string& subKeyText, std::uint32_t access,
-                             reg::Key* result) {
+long MemoryRegistry::OpenKey(reg::Key parent, const std::string& subKeyText, std::uint32_t options,
+                             std::uint32_t access, reg::Key* result) {
     const std::string subKey = CString(subKeyText);
     Impl::Target target;
     if (const long status = impl_->Begin(RegOp::Open, parent, subKey, &target)) {
@@ -409,10 +508,15 @@ long MemoryRegistry::OpenKey(reg::Key parent, const std::string& subKeyText, std
     if (result == nullptr) {
         return reg::ERROR_INVALID_PARAMETER;
     }
-    Node* node = base.node;
-    if (Impl::Walk(node, names) != names.size()) {
+    const Impl::Reached reached =
+        impl_->Follow(base.node, names, (options & reg::REG_OPTION_OPEN_LINK) != 0);
+    if (reached.status != reg::ERROR_SUCCESS) {
+        return reached.status;
+    }
+    if (!reached.missing.empty()) {
         return reg::ERROR_FILE_NOT_FOUND;
     }
+    Node* node = reached.node;
     if (impl_->Denied(node->foldedPath, access)) {
         return reg::ERROR_ACCESS_DENIED;
     }
@@ -422,7 +526,7 @@ long MemoryRegistry::OpenKey(reg::Key parent, const std::string& subKeyText, std
 }
 
 long MemoryRegistry::CreateKey(reg::Key parent, const std::string& subKeyText,
-                               std::uint32_t /*options*/, std::uint32_t access, reg::Key* result) {
+                               std::uint32_t options, std::uint32_t access, reg::Key* result) {
     const std::string subKey = CString(subKeyText);
     // The handle's own rights do not limit what may be created below it.
     Impl::Target target;
@@ -434,14 +538,22 @@ long MemoryRegistry::CreateKey(reg::Key parent, const std::string& subKeyText,
     if (result == nullptr) {
         return reg::ERROR_INVALID_PARAMETER;
     }
-    Node* node = base.node;
-    const std::size_t found = Impl::Walk(node, names);
+    const bool makeLink = (options & reg::REG_OPTION_CREATE_LINK) != 0;
+    const bool openLink = makeLink || (options & reg::REG_OPTION_OPEN_LINK) != 0;
+    const Impl::Reached reached = impl_->Follow(base.node, names, openLink);
+    if (reached.status != reg::ERROR_SUCCESS) {
+        return reached.status;
+    }
+    Node* node = reached.node;
+    if (makeLink && reached.missing.empty()) {
+        return reg::ERROR_ALREADY_EXISTS; // a link is made new or not at all
+    }
     // Every refusal is checked before the first key is made, so a refused
     // call leaves the tree as it was.
     std::string foldedPath = node->foldedPath;
-    for (std::size_t i = found; i < names.size(); ++i) {
+    for (const std::string& name : reached.missing) {
         foldedPath += '\\';
-        foldedPath += Folded(names[i]);
+        foldedPath += Folded(name);
         if (impl_->refusedCreates.contains(foldedPath)) {
             return reg::ERROR_ACCESS_DENIED;
         }
@@ -449,9 +561,10 @@ long MemoryRegistry::CreateKey(reg::Key parent, const std::string& subKeyText,
     if (impl_->Denied(foldedPath, access)) {
         return reg::ERROR_ACCESS_DENIED;
     }
-    for (std::size_t i = found; i < names.size(); ++i) {
-        node = node->AddChild(names[i]);
+    for (const std::string& name : reached.missing) {
+        node = node->AddChild(name);
     }
+    node->link = node->link || makeLink;
     *result = impl_->NewHandle(node, access);
     return reg::ERROR_SUCCESS;
 }
@@ -465,6 +578,9 @@ long MemoryRegistry::QueryValue(reg::Key key, const std::string& nameText, std::
     const Impl::Resolved resolved = impl_->Resolve(key);
     if (const long status = Impl::Check(resolved, reg::KEY_QUERY_VALUE)) {
         return status;
+    }
+    if (!IsValidUtf8(name)) {
+        return reg::ERROR_NO_UNICODE_TRANSLATION;
     }
     if (data != nullptr && size == nullptr) {
         return reg::ERROR_INVALID_PARAMETER;
@@ -486,6 +602,13 @@ long MemoryRegistry::QueryValue(reg::Key key, const std::string& nameText, std::
             *size = length;
         }
         return reg::ERROR_SUCCESS;
+    }
+    // Stored text that is no valid UTF-8 stands for registry text without a
+    // UTF-8 spelling (an unpaired surrogate): its size is known, its data
+    // cannot be had.
+    if (IsStringType(value.type) &&
+        !IsValidUtf8({reinterpret_cast<const char*>(value.data.data()), value.data.size()})) {
+        return reg::ERROR_NO_UNICODE_TRANSLATION;
     }
     if (*size < length) {
         *size = length;
@@ -511,16 +634,22 @@ long MemoryRegistry::SetValue(reg::Key key, const std::string& nameText, std::ui
     if (const long status = Impl::Check(resolved, reg::KEY_SET_VALUE)) {
         return status;
     }
+    if (!IsValidUtf8(name)) {
+        return reg::ERROR_NO_UNICODE_TRANSLATION;
+    }
     if (impl_->failedWrites.contains(resolved.node->foldedPath)) {
+        return reg::ERROR_ACCESS_DENIED;
+    }
+    // A link key holds its target and nothing else.
+    if (resolved.node->link &&
+        (Folded(name) != Folded(reg::kSymbolicLinkValue) || type != reg::REG_LINK)) {
         return reg::ERROR_ACCESS_DENIED;
     }
     if (data == nullptr && size > 0) {
         return kErrorNoAccess;
     }
-    // Like advapi32, count a string's terminating zero that the caller left
-    // out of the size: it looks at the byte just past the given data.
-    if (IsStringType(type) && size > 0 && data[size - 1] != 0 && data[size] == 0) {
-        ++size;
+    if (IsStringType(type) && !IsValidUtf8({reinterpret_cast<const char*>(data), size})) {
+        return reg::ERROR_NO_UNICODE_TRANSLATION;
     }
     NamedValue& stored = resolved.node->values[Folded(name)];
     if (stored.name.empty()) {
@@ -551,7 +680,7 @@ long MemoryRegistry::QueryInfoKey(reg::Key key, std::uint32_t* subKeys,
     if (maxSubKeyLen != nullptr) {
         std::size_t longest = 0;
         for (const auto& child : children) {
-            longest = std::max(longest, child->name.size());
+            longest = std::max(longest, Utf16Length(child->name));
         }
         *maxSubKeyLen = static_cast<std::uint32_t>(longest);
     }
@@ -575,8 +704,13 @@ long MemoryRegistry::EnumKey(reg::Key key, std::uint32_t index, std::string* nam
     }
     const Node& child = *children[index];
     // The Win32 backend fetches names into a buffer of the documented limit.
-    if (child.name.size() > reg::kMaxKeyNameLength) {
+    if (Utf16Length(child.name) > reg::kMaxKeyNameLength) {
         return reg::ERROR_MORE_DATA;
+    }
+    // A stored name that is no valid UTF-8 stands for a registry name with
+    // an unpaired surrogate.
+    if (!IsValidUtf8(child.name)) {
+        return reg::ERROR_NO_UNICODE_TRANSLATION;
     }
     *name = child.name;
     return reg::ERROR_SUCCESS;
@@ -588,12 +722,15 @@ long MemoryRegistry::DeleteKey(reg::Key parent, const std::string& subKeyText) {
     if (const long status = impl_->Begin(RegOp::DeleteKey, parent, subKey, &target)) {
         return status;
     }
-    const Impl::Resolved& base = target.base;
-    const std::vector<std::string_view>& names = target.names;
-    Node* node = base.node;
-    if (Impl::Walk(node, names) != names.size()) {
+    // The last name is taken as itself: a link key goes, its target stays.
+    const Impl::Reached reached = impl_->Follow(target.base.node, target.names, true);
+    if (reached.status != reg::ERROR_SUCCESS) {
+        return reached.status;
+    }
+    if (!reached.missing.empty()) {
         return reg::ERROR_FILE_NOT_FOUND;
     }
+    Node* node = reached.node;
     // A root cannot go; a key goes only when it may be opened for deletion
     // and has no subkeys left.
     if (node->parent == nullptr || impl_->Denied(node->foldedPath, reg::DELETE_ACCESS) ||
@@ -612,6 +749,15 @@ long MemoryRegistry::CloseKey(reg::Key key) {
         return reg::ERROR_SUCCESS;
     }
     return impl_->handles.erase(key) == 1 ? reg::ERROR_SUCCESS : reg::ERROR_INVALID_HANDLE;
+}
+
+bool MemoryRegistry::AnsiToUtf8(const std::string& ansi, std::string* utf8) {
+    *utf8 = Cp1252ToUtf8(ansi);
+    return true;
+}
+
+bool MemoryRegistry::Utf8ToAnsi(const std::string& utf8, std::string* ansi) {
+    return Utf8ToCp1252(utf8, ansi);
 }
 
 void MemoryRegistry::AddKey(const std::string& path) {
@@ -647,6 +793,34 @@ void MemoryRegistry::RemoveKeyTree(const std::string& path) {
         return;
     }
     MarkDeleted(*node->Detach());
+}
+
+void MemoryRegistry::AddLink(const std::string& linkPath, const std::string& targetPath) {
+    Node* link = impl_->MakeKey(linkPath);
+    link->link = true;
+    const std::string target = NtPath(targetPath);
+    NamedValue& stored = link->values[Folded(reg::kSymbolicLinkValue)];
+    stored.name = reg::kSymbolicLinkValue;
+    stored.value = RegValue{reg::REG_LINK, {target.begin(), target.end()}};
+}
+
+std::string MemoryRegistry::NtPath(const std::string& path) const {
+    const Impl::TestPath parsed = impl_->ParseTestPath(path);
+    std::string nt = Impl::NtPathOf(*parsed.root);
+    for (const auto name : parsed.names) {
+        nt += '\\';
+        nt += name;
+    }
+    return nt;
+}
+
+std::string MemoryRegistry::NtPathOf(reg::Key key) const {
+    const Impl::Resolved resolved = impl_->Resolve(key);
+    return resolved.node != nullptr ? Impl::NtPathOf(*resolved.node) : std::string();
+}
+
+std::string MemoryRegistry::TestPathOf(reg::Key key) const {
+    return impl_->PathOf(key);
 }
 
 bool MemoryRegistry::KeyExists(const std::string& path) const {

@@ -3,7 +3,9 @@
 // values, a key that cannot be deleted while it has subkeys, handles that
 // outlive the deletion of their key (ERROR_KEY_DELETED), and the predefined
 // roots HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE and
-// HKEY_USERS as separate empty trees.
+// HKEY_USERS as separate empty trees, and link keys that lead into them.
+// Names and string data are UTF-8; the ANSI code page it converts with is
+// 1252, that of an English Windows.
 //
 // For tests it also offers a direct view of the tree by path, and fault
 // injection: per-key refusal of access, of creation, of value writes and
@@ -11,7 +13,13 @@
 // call.
 //
 // Test paths name a root by its short or long name, then the key path:
-// "HKCR\.qpi", "HKEY_CLASSES_ROOT\QuorvenProject\shell\open".
+// "HKCR\.qpi", "HKEY_CLASSES_ROOT\QuorvenProject\shell\open". Non-ASCII
+// names are given in UTF-8.
+//
+// A link's target is an NT path: HKEY_CLASSES_ROOT is
+// \REGISTRY\Machine\Software\Classes, HKEY_LOCAL_MACHINE \REGISTRY\Machine,
+// HKEY_USERS \REGISTRY\User and HKEY_CURRENT_USER
+// \REGISTRY\User\S-1-5-21-0-0-0-1000 (names compared without case).
 #pragma once
 
 #include "platform/registry/raw_registry.h"
@@ -51,8 +59,8 @@ public:
     MemoryRegistry& operator=(const MemoryRegistry&) = delete;
 
     // RawRegistry
-    long OpenKey(reg::Key parent, const std::string& subKey, std::uint32_t access,
-                 reg::Key* result) override;
+    long OpenKey(reg::Key parent, const std::string& subKey, std::uint32_t options,
+                 std::uint32_t access, reg::Key* result) override;
     long CreateKey(reg::Key parent, const std::string& subKey, std::uint32_t options,
                    std::uint32_t access, reg::Key* result) override;
     long QueryValue(reg::Key key, const std::string& name, std::uint32_t* type, std::uint8_t* data,
@@ -63,6 +71,8 @@ public:
     long EnumKey(reg::Key key, std::uint32_t index, std::string* name) override;
     long DeleteKey(reg::Key parent, const std::string& subKey) override;
     long CloseKey(reg::Key key) override;
+    bool AnsiToUtf8(const std::string& ansi, std::string* utf8) override;
+    bool Utf8ToAnsi(const std::string& utf8, std::string* ansi) override;
 
     // Direct view for tests. Missing keys along a path are created.
     void AddKey(const std::string& path);
@@ -71,6 +81,15 @@ public:
     void PutString(const std::string& path, const std::string& name, const std::string& text,
                    std::uint32_t type = reg::REG_SZ);
     void RemoveKeyTree(const std::string& path);
+    // Makes a link key at linkPath (its parents as needed) whose
+    // SymbolicLinkValue names the key at targetPath, which need not exist.
+    void AddLink(const std::string& linkPath, const std::string& targetPath);
+    // The NT path of the key at a test path, as a link names it.
+    std::string NtPath(const std::string& path) const;
+    // The NT path of the key a handle stands for; "" for an unknown handle.
+    std::string NtPathOf(reg::Key key) const;
+    // The test path of the key a handle stands for; "" for an unknown handle.
+    std::string TestPathOf(reg::Key key) const;
 
     bool KeyExists(const std::string& path) const;
     std::optional<RegValue> GetValue(const std::string& path, const std::string& name) const;

@@ -33,10 +33,12 @@ inline constexpr long ERROR_INVALID_HANDLE = 6;
 inline constexpr long ERROR_OUTOFMEMORY = 14;
 inline constexpr long ERROR_INVALID_PARAMETER = 87;
 inline constexpr long ERROR_BAD_PATHNAME = 161;
+inline constexpr long ERROR_ALREADY_EXISTS = 183;
 inline constexpr long ERROR_MORE_DATA = 234;
 inline constexpr long ERROR_NO_MORE_ITEMS = 259;
 inline constexpr long ERROR_KEY_DELETED = 1018;
 inline constexpr long ERROR_BADKEY = 1010;
+inline constexpr long ERROR_NO_UNICODE_TRANSLATION = 1113;
 
 // Value types (winnt.h values).
 inline constexpr std::uint32_t REG_NONE = 0;
@@ -44,6 +46,7 @@ inline constexpr std::uint32_t REG_SZ = 1;
 inline constexpr std::uint32_t REG_EXPAND_SZ = 2;
 inline constexpr std::uint32_t REG_BINARY = 3;
 inline constexpr std::uint32_t REG_DWORD = 4;
+inline constexpr std::uint32_t REG_LINK = 6;
 inline constexpr std::uint32_t REG_MULTI_SZ = 7;
 inline constexpr std::uint32_t REG_QWORD = 11;
 
@@ -60,36 +63,65 @@ inline constexpr std::uint32_t KEY_WRITE = 0x00020006;
 inline constexpr std::uint32_t KEY_ALL_ACCESS = 0x000F003F;
 
 inline constexpr std::uint32_t REG_OPTION_NON_VOLATILE = 0;
+inline constexpr std::uint32_t REG_OPTION_CREATE_LINK = 0x2;
+inline constexpr std::uint32_t REG_OPTION_OPEN_LINK = 0x8;
 
-// Longest key name the API accepts, without the terminating zero.
+// The value of a link key that names its target: type REG_LINK, data the
+// target's NT path ("\Registry\Machine\Software\Classes\Foo").
+inline constexpr const char* kSymbolicLinkValue = "SymbolicLinkValue";
+
+// Longest key name the API accepts, in UTF-16 characters, without the
+// terminating zero.
 inline constexpr std::uint32_t kMaxKeyNameLength = 255;
 
+// Key names, value names and string data cross this interface as UTF-8: the
+// registry's own UTF-16 text converted losslessly. String data means the
+// types REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ and REG_LINK; its sizes are
+// UTF-8 byte counts, and a UTF-16 zero character is one zero byte. Data of
+// every other type passes unchanged.
 class RawRegistry {
 public:
     virtual ~RawRegistry() = default;
 
-    // RegOpenKeyExA(parent, subKey, 0, access, result).
-    virtual long OpenKey(Key parent, const std::string& subKey, std::uint32_t access,
-                         Key* result) = 0;
-    // RegCreateKeyExA(parent, subKey, 0, nullptr, options, access, nullptr, result,
-    // disposition). Creates every missing key along subKey.
+    // RegOpenKeyExW(parent, subKey, options, access, result). options is 0 or
+    // REG_OPTION_OPEN_LINK: a link key at the path's last name is then opened
+    // as itself. Links at the names before it are always followed.
+    virtual long OpenKey(Key parent, const std::string& subKey, std::uint32_t options,
+                         std::uint32_t access, Key* result) = 0;
+    // RegCreateKeyExW(parent, subKey, 0, nullptr, options, access, nullptr, result,
+    // disposition). Creates every missing key along subKey; REG_OPTION_CREATE_LINK
+    // makes the last one a link key.
     virtual long CreateKey(Key parent, const std::string& subKey, std::uint32_t options,
                            std::uint32_t access, Key* result) = 0;
-    // RegQueryValueExA(key, name, nullptr, type, data, size). data may be null to learn
+    // RegQueryValueExW(key, name, nullptr, type, data, size). data may be null to learn
     // the type and size; ERROR_MORE_DATA when *size is too small (and *size is set).
     virtual long QueryValue(Key key, const std::string& name, std::uint32_t* type,
                             std::uint8_t* data, std::uint32_t* size) = 0;
-    // RegSetValueExA(key, name, 0, type, data, size).
+    // RegSetValueExW(key, name, 0, type, data, size). Stores exactly the size
+    // bytes given; nothing past them is read.
     virtual long SetValue(Key key, const std::string& name, std::uint32_t type,
                           const std::uint8_t* data, std::uint32_t size) = 0;
-    // RegQueryInfoKeyA: number of subkeys and length of the longest subkey name.
+    // RegQueryInfoKeyW: number of subkeys and length of the longest subkey
+    // name in UTF-16 characters.
     virtual long QueryInfoKey(Key key, std::uint32_t* subKeys, std::uint32_t* maxSubKeyLen) = 0;
-    // RegEnumKeyExA(key, index, ...): the name of the index-th subkey.
+    // RegEnumKeyExW(key, index, ...): the name of the index-th subkey.
+    // ERROR_NO_UNICODE_TRANSLATION when that name has no UTF-8 spelling (it
+    // holds an unpaired surrogate).
     virtual long EnumKey(Key key, std::uint32_t index, std::string* name) = 0;
-    // RegDeleteKeyA(parent, subKey): fails while the key has subkeys.
+    // Deletes the key subKey names below parent, never following a link at
+    // its last name: a link key goes itself and its target stays. Fails
+    // while the key has subkeys.
     virtual long DeleteKey(Key parent, const std::string& subKey) = 0;
     // RegCloseKey(key).
     virtual long CloseKey(Key key) = 0;
+
+    // Exact conversion between the program's ANSI code page and UTF-8.
+    // AnsiToUtf8 is false when a byte sequence is invalid in the code page.
+    // Utf8ToAnsi is false when the text holds a character the code page
+    // cannot spell exactly (or invalid UTF-8); *ansi then holds the spelling
+    // with the code page's default character ("?") in its place.
+    virtual bool AnsiToUtf8(const std::string& ansi, std::string* utf8) = 0;
+    virtual bool Utf8ToAnsi(const std::string& utf8, std::string* ansi) = 0;
 };
 
 } // namespace tarvex::reg

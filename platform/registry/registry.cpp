@@ -1,5 +1,7 @@
 #include "platform/registry/registry.h"
 
+#include <array>
+
 namespace tarvex {
 
 namespace {
@@ -12,10 +14,23 @@ std::string Quoted(const char* format, const std::string& name) {
     return text;
 }
 
-// The types a string is read from.
-bool IsStringType(std::uint32_t type) {
-    return type == reg::REG_SZ || type == reg::REG_EXPAND_SZ;
+// The names of an API path: empty names between separators are skipped,
+// as the API skips them.
+std::vector<std::string> SplitNames(const std::string& path) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('\\', start), path.size());
+        if (end > start) {
+            names.push_back(path.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return names;
 }
+
+// A read into this much room takes one call for nearly every value.
+constexpr std::uint32_t kUsualValueSize = 256;
 
 } // namespace
 
@@ -39,14 +54,97 @@ std::string TRegistry::ApiPath(const std::string& path) {
     return path;
 }
 
-bool TRegistry::Open(const std::string& path, bool canCreate, std::uint32_t access) {
-    reg::Key opened = 0;
-    const reg::Key base = BaseKeyFor(path);
-    const long status = canCreate ? api_.CreateKey(base, ApiPath(path),
-                                                   reg::REG_OPTION_NON_VOLATILE, access, &opened)
-                                  : api_.OpenKey(base, ApiPath(path), access, &opened);
-    if (status != reg::ERROR_SUCCESS) {
+std::optional<NativePath> TRegistry::Native(const std::string& ansiPath) const {
+    NativePath native;
+    if (!api_.AnsiToUtf8(ansiPath, &native.text)) {
+        return std::nullopt;
+    }
+    return native;
+}
+
+bool TRegistry::NativeName(const std::string& name, std::string* native) const {
+    return api_.AnsiToUtf8(name, native);
+}
+
+bool TRegistry::IsLink(reg::Key key) {
+    std::uint32_t type = reg::REG_NONE;
+    std::uint32_t size = 0;
+    const long status = api_.QueryValue(key, reg::kSymbolicLinkValue, &type, nullptr, &size);
+    if (status == reg::ERROR_FILE_NOT_FOUND) {
         return false;
+    }
+    // A key whose value cannot be asked about may be a link: it counts as one.
+    return status != reg::ERROR_SUCCESS || type == reg::REG_LINK;
+}
+
+bool TRegistry::CurrentKeyIsLink() {
+    return current_ != 0 && IsLink(current_);
+}
+
+bool TRegistry::Walk(reg::Key base, const std::vector<std::string>& names, bool canCreate,
+                     std::uint32_t lastAccess, reg::Key* key, bool* own) {
+    // A path below a link key, even one opened as itself, leads into its
+    // target. The current key may be one; a root never is.
+    if (!names.empty() && base == current_ && IsLink(base)) {
+        return false;
+    }
+    reg::Key at = base;
+    bool atIsOwn = false;
+    const auto release = [&] {
+        if (atIsOwn) {
+            api_.CloseKey(at);
+        }
+    };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const bool last = i + 1 == names.size();
+        // A key on the way is only looked at (is it a link?) and, when keys
+        // are to be made, made below.
+        const std::uint32_t access =
+            last ? lastAccess : reg::KEY_QUERY_VALUE | (canCreate ? reg::KEY_CREATE_SUB_KEY : 0u);
+        reg::Key next = 0;
+        long status = api_.OpenKey(at, names[i], reg::REG_OPTION_OPEN_LINK, access, &next);
+        if (status == reg::ERROR_FILE_NOT_FOUND && canCreate) {
+            // Should a link appear under this name meanwhile, it is opened
+            // as itself, not followed.
+            status = api_.CreateKey(at, names[i], reg::REG_OPTION_OPEN_LINK, access, &next);
+        }
+        release();
+        if (status != reg::ERROR_SUCCESS) {
+            return false;
+        }
+        at = next;
+        atIsOwn = !reg::IsPredefinedKey(next);
+        if (!last && IsLink(at)) {
+            release();
+            return false;
+        }
+    }
+    *key = at;
+    *own = atIsOwn;
+    return true;
+}
+
+bool TRegistry::OpenKey(const NativePath& path, bool canCreate) {
+    const reg::Key base = BaseKeyFor(path.text);
+    const std::string apiPath = ApiPath(path.text);
+    if (!apiPath.empty() && apiPath.front() == '\\') {
+        return false; // the API refuses a path that begins with "\"
+    }
+    const std::vector<std::string> names = SplitNames(apiPath);
+    reg::Key opened = 0;
+    if (names.empty()) {
+        // The key the path counts from, opened anew.
+        const long status =
+            canCreate ? api_.CreateKey(base, "", reg::REG_OPTION_OPEN_LINK, access_, &opened)
+                      : api_.OpenKey(base, "", reg::REG_OPTION_OPEN_LINK, access_, &opened);
+        if (status != reg::ERROR_SUCCESS) {
+            return false;
+        }
+    } else {
+        bool own = false;
+        if (!Walk(base, names, canCreate, access_, &opened, &own)) {
+            return false;
+        }
     }
     // The new key replaces the current one. The old handle is released here
     // rather than leaked; nothing refers to it any more.
@@ -56,11 +154,23 @@ bool TRegistry::Open(const std::string& path, bool canCreate, std::uint32_t acce
 }
 
 bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
-    return Open(path, canCreate, access_);
+    const auto native = Native(path);
+    return native && OpenKey(*native, canCreate);
 }
 
 bool TRegistry::OpenKeyReadOnly(const std::string& path) {
-    return Open(path, false, reg::KEY_READ);
+    const auto native = Native(path);
+    if (!native) {
+        return false;
+    }
+    reg::Key opened = 0;
+    if (api_.OpenKey(BaseKeyFor(native->text), ApiPath(native->text), 0, reg::KEY_READ, &opened) !=
+        reg::ERROR_SUCCESS) {
+        return false;
+    }
+    CloseKey();
+    current_ = opened;
+    return true;
 }
 
 void TRegistry::CloseKey() {
@@ -70,48 +180,60 @@ void TRegistry::CloseKey() {
     }
 }
 
-std::string TRegistry::ReadString(const std::string& name) {
-    return ReadText(name).text;
-}
-
 RegText TRegistry::ReadText(const std::string& name) {
-    std::string data(256, '\0');
+    std::string nativeName;
+    if (!NativeName(name, &nativeName)) {
+        return {}; // a name the registry cannot spell names no value
+    }
+    std::string data(kUsualValueSize, '\0');
     std::uint32_t type = reg::REG_NONE;
-    std::uint32_t size = static_cast<std::uint32_t>(data.size());
-    long status =
-        api_.QueryValue(current_, name, &type, reinterpret_cast<std::uint8_t*>(data.data()), &size);
+    std::uint32_t size = kUsualValueSize;
+    long status = api_.QueryValue(current_, nativeName, &type,
+                                  reinterpret_cast<std::uint8_t*>(data.data()), &size);
     while (status == reg::ERROR_MORE_DATA) {
         data.assign(size, '\0');
-        status = api_.QueryValue(current_, name, &type,
+        status = api_.QueryValue(current_, nativeName, &type,
                                  reinterpret_cast<std::uint8_t*>(data.data()), &size);
     }
     if (status != reg::ERROR_SUCCESS) {
-        // Missing, or there but not to be fetched: only the second is an error.
-        if (GetDataInfo(name, &type, &size) && size != 0) {
-            throw ERegistryException(Quoted(IsStringType(type)
-                                                ? "Failed to get data for value \"%s\""
-                                                : "Invalid registry data type: \"%s\"",
-                                            name));
+        // Missing, or there but not to be had: the type and size tell.
+        if (api_.QueryValue(current_, nativeName, &type, nullptr, &size) != reg::ERROR_SUCCESS ||
+            size == 0) {
+            return {};
         }
-        return {};
+        if (type != reg::REG_SZ && type != reg::REG_EXPAND_SZ) {
+            throw ERegistryException(Quoted("Invalid registry data type: \"%s\"", name));
+        }
+        throw ERegistryException(Quoted("Failed to get data for value \"%s\"", name));
     }
     if (size == 0) {
         return {};
     }
-    if (!IsStringType(type)) {
+    if (type != reg::REG_SZ && type != reg::REG_EXPAND_SZ) {
         throw ERegistryException(Quoted("Invalid registry data type: \"%s\"", name));
     }
     data.resize(size);
     if (data.back() == '\0') {
         data.pop_back();
     }
-    return {std::move(data), true};
+    RegText text;
+    text.exact = api_.Utf8ToAnsi(data, &text.text);
+    return text;
+}
+
+std::string TRegistry::ReadString(const std::string& name) {
+    return ReadText(name).text;
 }
 
 void TRegistry::WriteString(const std::string& name, const std::string& text) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.c_str());
-    const auto size = static_cast<std::uint32_t>(text.size() + 1); // with the terminating zero
-    if (api_.SetValue(current_, name, reg::REG_SZ, bytes, size) != reg::ERROR_SUCCESS) {
+    std::string nativeName;
+    std::string data;
+    if (!NativeName(name, &nativeName) || !api_.AnsiToUtf8(text, &data)) {
+        throw ERegistryException(Quoted("Failed to set data for value \"%s\"", name));
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.c_str());
+    const auto size = static_cast<std::uint32_t>(data.size() + 1); // with the terminating zero
+    if (api_.SetValue(current_, nativeName, reg::REG_SZ, bytes, size) != reg::ERROR_SUCCESS) {
         throw ERegistryException(Quoted("Failed to set data for value \"%s\"", name));
     }
 }
@@ -123,6 +245,22 @@ std::vector<std::string> TRegistry::GetKeyNames() {
 }
 
 bool TRegistry::GetKeyNames(std::vector<std::string>& names) {
+    std::vector<std::string> native;
+    bool complete = GetNativeKeyNames(native);
+    names.clear();
+    names.reserve(native.size());
+    for (const std::string& name : native) {
+        std::string ansi;
+        if (api_.Utf8ToAnsi(name, &ansi)) {
+            names.push_back(std::move(ansi));
+        } else {
+            complete = false; // no spelling in the code page names that key
+        }
+    }
+    return complete;
+}
+
+bool TRegistry::GetNativeKeyNames(std::vector<std::string>& names) {
     names.clear();
     const reg::Key key = current_ != 0 ? current_ : root_;
     std::uint32_t count = 0;
@@ -148,11 +286,42 @@ bool TRegistry::GetKeyNames(std::vector<std::string>& names) {
 }
 
 bool TRegistry::GetDataInfo(const std::string& name, std::uint32_t* type, std::uint32_t* size) {
-    return api_.QueryValue(current_, name, type, nullptr, size) == reg::ERROR_SUCCESS;
+    std::string nativeName;
+    return NativeName(name, &nativeName) &&
+           api_.QueryValue(current_, nativeName, type, nullptr, size) == reg::ERROR_SUCCESS;
+}
+
+bool TRegistry::DeleteKey(const NativePath& path) {
+    const reg::Key base = BaseKeyFor(path.text);
+    const std::string apiPath = ApiPath(path.text);
+    std::vector<std::string> names = SplitNames(apiPath);
+    if (names.empty() || apiPath.front() == '\\') {
+        // The key of the base handle itself, or a path the API refuses.
+        return api_.DeleteKey(base, apiPath) == reg::ERROR_SUCCESS;
+    }
+    const std::string last = names.back();
+    names.pop_back();
+    reg::Key parent = base;
+    bool own = false;
+    if (!Walk(base, names, false, reg::KEY_QUERY_VALUE, &parent, &own)) {
+        return false;
+    }
+    if (!reg::IsPredefinedKey(parent) && IsLink(parent)) {
+        if (own) {
+            api_.CloseKey(parent);
+        }
+        return false; // the key the last name is looked up in is a link
+    }
+    const bool deleted = api_.DeleteKey(parent, last) == reg::ERROR_SUCCESS;
+    if (own) {
+        api_.CloseKey(parent);
+    }
+    return deleted;
 }
 
 bool TRegistry::DeleteKey(const std::string& path) {
-    return api_.DeleteKey(BaseKeyFor(path), ApiPath(path)) == reg::ERROR_SUCCESS;
+    const auto native = Native(path);
+    return native && DeleteKey(*native);
 }
 
 } // namespace tarvex

@@ -7,12 +7,24 @@
 //     when no key is open.
 // Opening a key makes it the current key; setting the root never closes the
 // current key.
+//
+// Names and texts are in the ANSI code page, converted exactly to and from
+// the registry's own spelling: a name the code page cannot spell exactly
+// names no key, and a text read that it cannot spell says so. A path that
+// is to reach keys whose names the code page may not spell is given in the
+// registry's own spelling (NativePath).
+//
+// Opening for writing and deleting never pass through a link key: a path
+// with a link before its last name is refused, a link at its last name is
+// opened or deleted as itself. Reading (OpenKeyReadOnly) follows links as
+// the shell does.
 #pragma once
 
 #include "platform/exception.h"
 #include "platform/registry/raw_registry.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,10 +35,18 @@ public:
     using Exception::Exception;
 };
 
-// A string value as read, and whether the ANSI code page spells it exactly.
+// A text read from the registry in the ANSI code page. exact is false when
+// the stored text holds a character the code page cannot spell exactly;
+// text then holds the spelling with the default character ("?") in its place.
 struct RegText {
     std::string text;
     bool exact = true;
+};
+
+// A key path in the registry's own spelling (UTF-8), with the same rules
+// for "\" as an ANSI path.
+struct NativePath {
+    std::string text;
 };
 
 class TRegistry {
@@ -46,9 +66,16 @@ public:
     void SetAccess(std::uint32_t access) { access_ = access; }
 
     // Opens the key at path with Access(), creating every missing key along it
-    // when canCreate (non-volatile, default security).
+    // when canCreate (non-volatile, default security). The path is walked one
+    // name at a time, each key opened as itself: false, with nothing opened
+    // and the current key unchanged, when a key before the last name (the
+    // key the path counts from included) is a link; a link at the last name
+    // is opened as itself (CurrentKeyIsLink()). Nothing is ever created
+    // through a link, but keys created along the path before such a refusal
+    // stay. False too when the path does not convert exactly.
     bool OpenKey(const std::string& path, bool canCreate);
-    // Opens the key at path with KEY_READ.
+    bool OpenKey(const NativePath& path, bool canCreate);
+    // Opens the key at path with KEY_READ, following links as the shell does.
     bool OpenKeyReadOnly(const std::string& path);
     // Closes the current key; does nothing when none is open.
     void CloseKey();
@@ -56,13 +83,17 @@ public:
     // Reads a string value of the current key; "" names the default value.
     // A missing value or one without data reads as "". REG_SZ/REG_EXPAND_SZ
     // data comes back without its terminating zero and unexpanded; any other
-    // type raises ERegistryException.
+    // type with data raises ERegistryException "Invalid registry data type",
+    // and data that cannot be fetched "Failed to get data for value".
+    RegText ReadText(const std::string& name);
+    // ReadText(name).text.
     std::string ReadString(const std::string& name);
+    // True when the current key is a link key: its value SymbolicLinkValue
+    // has type REG_LINK; true too when that value cannot be asked about (the
+    // key may be a link). False when no key is open.
+    bool CurrentKeyIsLink();
     // Stores text as REG_SZ with its terminating zero; raises
     // ERegistryException when the value cannot be stored.
-    // The same in one call for the usual short value, telling whether the
-    // text is spelled exactly.
-    RegText ReadText(const std::string& name);
     void WriteString(const std::string& name, const std::string& text);
 
     // Names of the direct subkeys of the current key (of the root when no key
@@ -70,21 +101,42 @@ public:
     // information cannot be read.
     std::vector<std::string> GetKeyNames();
     // The same, telling whether the list is complete: false when the key's
-    // information or one of the names could not be read.
+    // information or one of the names could not be read, or a name is left
+    // out because the code page cannot spell it exactly.
     bool GetKeyNames(std::vector<std::string>& names);
+    // The subkey names in the registry's own spelling; false when the list
+    // is incomplete.
+    bool GetNativeKeyNames(std::vector<std::string>& names);
+
+    // The registry's own spelling of an ANSI path; nullopt when the path
+    // does not convert exactly.
+    std::optional<NativePath> Native(const std::string& ansiPath) const;
 
     // Type and size of a value of the current key; false when the value is
     // missing or cannot be queried.
     bool GetDataInfo(const std::string& name, std::uint32_t* type, std::uint32_t* size);
 
-    // Deletes the key at path (one key; fails while it has subkeys).
+    // Deletes the key at path (one key; fails while it has subkeys). A link
+    // key at the last name is deleted itself, never its target; false when
+    // a key before the last name is a link, or the path does not convert
+    // exactly.
     bool DeleteKey(const std::string& path);
+    bool DeleteKey(const NativePath& path);
 
 private:
     // The key a path counts from, and the path as it is handed to the API.
     reg::Key BaseKeyFor(const std::string& path) const;
     static std::string ApiPath(const std::string& path);
-    bool Open(const std::string& path, bool canCreate, std::uint32_t access);
+    // Whether the key of a handle is a link key.
+    bool IsLink(reg::Key key);
+    // Opens the names of a path one after the other from its base key, each
+    // as itself, refusing to pass a link. On success *key is the last key
+    // opened (the base itself when there are no names) and *own tells
+    // whether it is a handle of its own to close.
+    bool Walk(reg::Key base, const std::vector<std::string>& names, bool canCreate,
+              std::uint32_t lastAccess, reg::Key* key, bool* own);
+    // The value name in the registry's own spelling; false when it has none.
+    bool NativeName(const std::string& name, std::string* native) const;
 
     reg::RawRegistry& api_;
     reg::Key root_ = reg::HKEY_CURRENT_USER;

@@ -8,11 +8,17 @@
 #include "platform/shell.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace tarvex::win32 {
 
-// RawRegistry over the ANSI registry functions of advapi32.
+// RawRegistry over the UTF-16 registry functions of advapi32.
 std::unique_ptr<reg::RawRegistry> CreateRegistry();
+// The NT path of a key handed out by that registry, in UTF-8
+// ("\REGISTRY\User\<SID>\Software\..."), as a link's target names it;
+// nullopt for a predefined key or when it cannot be had.
+std::optional<std::string> KeyNtPath(reg::Key key);
 // SHChangeNotify of shell32.
 std::unique_ptr<ShellNotifier> CreateShellNotifier();
 // Windows, controls, message boxes and the message loop over user32/comctl32.

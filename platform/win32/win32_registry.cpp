@@ -1,11 +1,18 @@
-// RawRegistry over the ANSI registry functions of advapi32. Status codes,
+// RawRegistry over the UTF-16 registry functions of advapi32. Names and
+// string data are converted between UTF-8 and UTF-16 exactly; status codes,
 // value types and access masks already carry the Windows values and pass
-// through unchanged; only key handles need translating.
+// through unchanged, and only key handles need translating.
+// The portable registry header comes before <windows.h>, whose macros
+// share its names.
 #include "platform/win32/win32_platform.h"
+
+#include "platform/win32/win32_ntdll.h"
+#include "platform/win32/win32_text.h"
 
 #include <windows.h>
 
 #include <array>
+#include <vector>
 
 namespace tarvex::win32 {
 
@@ -38,7 +45,7 @@ HKEY ToHkey(reg::Key key) {
     return reinterpret_cast<HKEY>(key);
 }
 
-// RegOpenKeyExA hands back a predefined key itself when asked for it with an
+// RegOpenKeyExW hands back a predefined key itself when asked for it with an
 // empty path, so a returned handle may be one of the constants.
 reg::Key FromHkey(HKEY key) {
     for (const auto& predefined : kPredefinedKeys) {
@@ -49,12 +56,62 @@ reg::Key FromHkey(HKEY key) {
     return reinterpret_cast<reg::Key>(key);
 }
 
+bool IsStringType(DWORD type) {
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ || type == REG_LINK;
+}
+
+// advapi32 takes names as C strings: a name ends at its first zero byte.
+bool ToWideName(const std::string& name, std::wstring* wide) {
+    return Utf8ToWide(name.substr(0, name.find('\0')), wide);
+}
+
+// The value's type and data, fetched whole: one call into a buffer that
+// holds most values, a second only for a larger one.
+LONG FetchValue(HKEY key, const wchar_t* name, DWORD* type, std::vector<BYTE>* data) {
+    data->resize(1024);
+    for (;;) {
+        auto size = static_cast<DWORD>(data->size());
+        const LONG status = RegQueryValueExW(key, name, nullptr, type, data->data(), &size);
+        if (status == ERROR_MORE_DATA) {
+            data->resize(size);
+            continue; // the value grew in between: ask again
+        }
+        if (status == ERROR_SUCCESS) {
+            data->resize(size);
+        }
+        return status;
+    }
+}
+
+// String data as UTF-8. False when it has no UTF-8 spelling (an odd byte
+// count, or an unpaired surrogate); *utf8 then holds the spelling with
+// U+FFFD in the place of what could not be converted, for its size.
+bool StringDataToUtf8(const std::vector<BYTE>& data, std::string* utf8) {
+    std::wstring wide(data.size() / sizeof(wchar_t), L'\0');
+    std::copy(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(wide.size() * 2),
+              reinterpret_cast<BYTE*>(wide.data()));
+    if (data.size() % 2 == 0 && WideToUtf8(wide, utf8)) {
+        return true;
+    }
+    const int length = static_cast<int>(wide.size());
+    const int needed = wide.empty() ? 0
+                                    : WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr,
+                                                          0, nullptr, nullptr);
+    utf8->assign(static_cast<std::size_t>(needed) + data.size() % 2, '?');
+    return false;
+}
+
 class Win32Registry final : public reg::RawRegistry {
 public:
-    long OpenKey(reg::Key parent, const std::string& subKey, std::uint32_t access,
-                 reg::Key* result) override {
+    long OpenKey(reg::Key parent, const std::string& subKey, std::uint32_t options,
+                 std::uint32_t access, reg::Key* result) override {
+        std::wstring wide;
+        if (!ToWideName(subKey, &wide)) {
+            return ERROR_NO_UNICODE_TRANSLATION;
+        }
         HKEY opened = nullptr;
-        const LSTATUS status = RegOpenKeyExA(ToHkey(parent), subKey.c_str(), 0, access, &opened);
+        const LSTATUS status =
+            RegOpenKeyExW(ToHkey(parent), wide.c_str(), options, access, &opened);
         if (status == ERROR_SUCCESS) {
             *result = FromHkey(opened);
         }
@@ -63,8 +120,12 @@ public:
 
     long CreateKey(reg::Key parent, const std::string& subKey, std::uint32_t options,
                    std::uint32_t access, reg::Key* result) override {
+        std::wstring wide;
+        if (!ToWideName(subKey, &wide)) {
+            return ERROR_NO_UNICODE_TRANSLATION;
+        }
         HKEY created = nullptr;
-        const LSTATUS status = RegCreateKeyExA(ToHkey(parent), subKey.c_str(), 0, nullptr, options,
+        const LSTATUS status = RegCreateKeyExW(ToHkey(parent), wide.c_str(), 0, nullptr, options,
                                                access, nullptr, &created, nullptr);
         if (status == ERROR_SUCCESS) {
             *result = FromHkey(created);
@@ -74,32 +135,92 @@ public:
 
     long QueryValue(reg::Key key, const std::string& name, std::uint32_t* type, std::uint8_t* data,
                     std::uint32_t* size) override {
-        DWORD valueType = 0;
-        DWORD valueSize = size != nullptr ? *size : 0;
-        const LSTATUS status = RegQueryValueExA(ToHkey(key), name.c_str(), nullptr,
-                                                type != nullptr ? &valueType : nullptr, data,
-                                                size != nullptr ? &valueSize : nullptr);
-        if (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
-            if (type != nullptr) {
+        std::wstring wideName;
+        if (!ToWideName(name, &wideName)) {
+            return ERROR_NO_UNICODE_TRANSLATION;
+        }
+        if (data != nullptr && size == nullptr) {
+            return ERROR_INVALID_PARAMETER;
+        }
+        if (size == nullptr) { // only whether the value is there, and its type
+            DWORD valueType = 0;
+            const LSTATUS status = RegQueryValueExW(ToHkey(key), wideName.c_str(), nullptr,
+                                                    &valueType, nullptr, nullptr);
+            if (status == ERROR_SUCCESS && type != nullptr) {
                 *type = valueType;
             }
-            if (size != nullptr) {
-                *size = valueSize;
-            }
+            return status;
         }
-        return status;
+        DWORD valueType = 0;
+        std::vector<BYTE> stored;
+        const LONG status = FetchValue(ToHkey(key), wideName.c_str(), &valueType, &stored);
+        if (status != ERROR_SUCCESS) {
+            return status;
+        }
+        std::string converted;
+        bool exact = true;
+        const BYTE* bytes = stored.data();
+        std::size_t length = stored.size();
+        if (IsStringType(valueType)) {
+            exact = StringDataToUtf8(stored, &converted);
+            bytes = reinterpret_cast<const BYTE*>(converted.data());
+            length = converted.size();
+        }
+        if (type != nullptr) {
+            *type = valueType;
+        }
+        const auto needed = static_cast<std::uint32_t>(length);
+        if (data == nullptr) {
+            *size = needed;
+            return ERROR_SUCCESS;
+        }
+        if (!exact) {
+            return ERROR_NO_UNICODE_TRANSLATION;
+        }
+        if (*size < needed) {
+            *size = needed;
+            return ERROR_MORE_DATA;
+        }
+        std::copy(bytes, bytes + length, data);
+        // advapi32 ends string data without its zero with one when the
+        // buffer has room for it; the size it reports stays that of the data.
+        if (IsStringType(valueType) && length > 0 && bytes[length - 1] != 0 && *size > needed) {
+            data[length] = 0;
+        }
+        *size = needed;
+        return ERROR_SUCCESS;
     }
 
     long SetValue(reg::Key key, const std::string& name, std::uint32_t type,
                   const std::uint8_t* data, std::uint32_t size) override {
-        return RegSetValueExA(ToHkey(key), name.c_str(), 0, type, data, size);
+        std::wstring wideName;
+        if (!ToWideName(name, &wideName)) {
+            return ERROR_NO_UNICODE_TRANSLATION;
+        }
+        if (size == 0 || !IsStringType(type)) {
+            return RegSetValueExW(ToHkey(key), wideName.c_str(), 0, type, data, size);
+        }
+        if (data == nullptr) {
+            return ERROR_NOACCESS;
+        }
+        std::wstring text;
+        if (!Utf8ToWide(std::string(reinterpret_cast<const char*>(data), size), &text)) {
+            return ERROR_NO_UNICODE_TRANSLATION;
+        }
+        // RegSetValueExW counts a terminating zero the caller left out of the
+        // size when one follows the data in the caller's buffer. The data
+        // given is stored exactly, so what follows it here is no zero.
+        const auto bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+        text.push_back(L'\xFFFF');
+        return RegSetValueExW(ToHkey(key), wideName.c_str(), 0, type,
+                              reinterpret_cast<const BYTE*>(text.data()), bytes);
     }
 
     long QueryInfoKey(reg::Key key, std::uint32_t* subKeys, std::uint32_t* maxSubKeyLen) override {
         DWORD count = 0;
         DWORD longest = 0;
         const LSTATUS status =
-            RegQueryInfoKeyA(ToHkey(key), nullptr, nullptr, nullptr, &count, &longest, nullptr,
+            RegQueryInfoKeyW(ToHkey(key), nullptr, nullptr, nullptr, &count, &longest, nullptr,
                              nullptr, nullptr, nullptr, nullptr, nullptr);
         if (status == ERROR_SUCCESS) {
             if (subKeys != nullptr) {
@@ -113,18 +234,34 @@ public:
     }
 
     long EnumKey(reg::Key key, std::uint32_t index, std::string* name) override {
-        std::array<char, reg::kMaxKeyNameLength + 1> buffer{};
+        std::array<wchar_t, reg::kMaxKeyNameLength + 1> buffer{};
         DWORD length = static_cast<DWORD>(buffer.size());
-        const LSTATUS status = RegEnumKeyExA(ToHkey(key), index, buffer.data(), &length, nullptr,
+        const LSTATUS status = RegEnumKeyExW(ToHkey(key), index, buffer.data(), &length, nullptr,
                                              nullptr, nullptr, nullptr);
-        if (status == ERROR_SUCCESS) {
-            name->assign(buffer.data(), length);
+        if (status != ERROR_SUCCESS) {
+            return status;
         }
-        return status;
+        if (!WideToUtf8(std::wstring(buffer.data(), length), name)) {
+            return ERROR_NO_UNICODE_TRANSLATION;
+        }
+        return ERROR_SUCCESS;
     }
 
     long DeleteKey(reg::Key parent, const std::string& subKey) override {
-        return RegDeleteKeyA(ToHkey(parent), subKey.c_str());
+        // RegDeleteKeyW follows a link at the last name and deletes its
+        // target. The key is opened as itself instead, a link included, and
+        // deleted through that handle.
+        reg::Key key = 0;
+        const long status = OpenKey(parent, subKey, REG_OPTION_OPEN_LINK, reg::DELETE_ACCESS, &key);
+        if (status != ERROR_SUCCESS) {
+            return status;
+        }
+        if (reg::IsPredefinedKey(key)) {
+            return ERROR_ACCESS_DENIED; // a root never goes
+        }
+        const LONG deleted = DeleteKeyByHandle(ToHkey(key));
+        RegCloseKey(ToHkey(key));
+        return deleted;
     }
 
     long CloseKey(reg::Key key) override {
@@ -133,12 +270,29 @@ public:
         }
         return RegCloseKey(ToHkey(key));
     }
+
+    bool AnsiToUtf8(const std::string& ansi, std::string* utf8) override {
+        return win32::AnsiToUtf8(ansi, utf8);
+    }
+
+    bool Utf8ToAnsi(const std::string& utf8, std::string* ansi) override {
+        return win32::Utf8ToAnsi(utf8, ansi);
+    }
 };
 
 } // namespace
 
 std::unique_ptr<reg::RawRegistry> CreateRegistry() {
     return std::make_unique<Win32Registry>();
+}
+
+std::optional<std::string> KeyNtPath(reg::Key key) {
+    const auto path = NtPathOfKey(ToHkey(key));
+    std::string utf8;
+    if (!path || !WideToUtf8(*path, &utf8)) {
+        return std::nullopt;
+    }
+    return utf8;
 }
 
 } // namespace tarvex::win32

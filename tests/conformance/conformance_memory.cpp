@@ -16,8 +16,26 @@ using memory::RegOp;
 using memory::RegValue;
 using namespace tarvex::reg;
 
+MemoryRegistry& Store(RawRegistry& api) {
+    return static_cast<MemoryRegistry&>(api);
+}
+
+// The store keeps a name that is no valid UTF-8 as it is given: the bytes
+// of U+D800 encoded as if it were a character stand for the surrogate.
+const std::string kSurrogate = "\xED\xA0\x80";
+
 Backend MemoryBackend() {
-    return {"Memory", [] { return std::make_unique<MemoryRegistry>(); }};
+    Backend backend;
+    backend.name = "Memory";
+    backend.make = [] { return std::make_unique<MemoryRegistry>(); };
+    backend.ntPath = [](RawRegistry& api, Key key) { return Store(api).NtPathOf(key); };
+    backend.addUnspellableKey = [](RawRegistry& api, Key key, const std::string& name) {
+        Store(api).AddKey(Store(api).TestPathOf(key) + "\\" + name + kSurrogate + "x");
+    };
+    backend.removeUnspellableKey = [](RawRegistry& api, Key key, const std::string& name) {
+        Store(api).RemoveKeyTree(Store(api).TestPathOf(key) + "\\" + name + kSurrogate + "x");
+    };
+    return backend;
 }
 
 INSTANTIATE_TEST_SUITE_P(Memory, RegistryConformance, ::testing::Values(MemoryBackend()),
@@ -49,7 +67,7 @@ void PutFixture(MemoryRegistry& store) {
 // Runs fn on a handle of HKCR\.qpi opened with KEY_ALL_ACCESS, closing it after.
 long OnQpi(MemoryRegistry& store, const std::function<long(Key)>& fn) {
     Key key = 0;
-    if (const long status = store.OpenKey(HKEY_CLASSES_ROOT, ".qpi", KEY_ALL_ACCESS, &key)) {
+    if (const long status = store.OpenKey(HKEY_CLASSES_ROOT, ".qpi", 0, KEY_ALL_ACCESS, &key)) {
         return status;
     }
     const long status = fn(key);
@@ -61,7 +79,7 @@ long OpenAndClose(MemoryRegistry& store, const std::string& path, std::uint32_t 
                   bool create) {
     Key key = 0;
     const long status = create ? store.CreateKey(HKEY_CLASSES_ROOT, path, 0, access, &key)
-                               : store.OpenKey(HKEY_CLASSES_ROOT, path, access, &key);
+                               : store.OpenKey(HKEY_CLASSES_ROOT, path, 0, access, &key);
     if (status == ERROR_SUCCESS) {
         store.CloseKey(key);
     }
@@ -276,18 +294,26 @@ TEST(MemoryCalls, RecordsEveryCallWithTheKeysPathAndTheValueName) {
     EXPECT_EQ(reg.GetKeyNames(), std::vector<std::string>{"Shell"});
     EXPECT_FALSE(reg.DeleteKey("Missing\\Key"));
     reg.CloseKey();
+    const std::string qpi = "HKCR\\.qpi";
     const std::string shell = "HKCR\\.qpi\\Shell"; // stored names, with the case they have
+    // Opening for writing walks the path one key at a time, asking each key
+    // on the way whether it is a link; a read takes one call.
     EXPECT_EQ(Tuples(store.Calls()), (std::vector<CallTuple>{
+                                         {RegOp::Open, qpi, ""},
+                                         {RegOp::QueryValue, qpi, "SymbolicLinkValue"},
+                                         {RegOp::Open, shell, ""},
                                          {RegOp::Create, shell, ""},
+                                         {RegOp::Close, qpi, ""},
                                          {RegOp::SetValue, shell, "Name"},
                                          {RegOp::QueryValue, shell, "Name"},
                                          {RegOp::QueryInfo, shell, ""},
-                                         {RegOp::Open, "HKCR\\.qpi", ""},
+                                         {RegOp::Open, qpi, ""},
                                          {RegOp::Close, shell, ""},
-                                         {RegOp::QueryInfo, "HKCR\\.qpi", ""},
-                                         {RegOp::EnumKey, "HKCR\\.qpi", ""},
-                                         {RegOp::DeleteKey, "HKCR\\.qpi\\Missing\\Key", ""},
-                                         {RegOp::Close, "HKCR\\.qpi", ""},
+                                         {RegOp::QueryInfo, qpi, ""},
+                                         {RegOp::EnumKey, qpi, ""},
+                                         {RegOp::QueryValue, qpi, "SymbolicLinkValue"},
+                                         {RegOp::Open, "HKCR\\.qpi\\Missing", ""},
+                                         {RegOp::Close, qpi, ""},
                                      }));
     store.ClearCalls();
     EXPECT_TRUE(store.Calls().empty());
@@ -316,14 +342,14 @@ TEST(MemoryCalls, NamesTheRootsByTheirShortNames) {
 TEST(MemoryHandles, CountsHandlesUntilTheyAreClosed) {
     MemoryRegistry store;
     Key root = 0;
-    ASSERT_EQ(store.OpenKey(HKEY_CURRENT_USER, "", KEY_READ, &root), ERROR_SUCCESS);
+    ASSERT_EQ(store.OpenKey(HKEY_CURRENT_USER, "", 0, KEY_READ, &root), ERROR_SUCCESS);
     EXPECT_EQ(root, HKEY_CURRENT_USER);
     EXPECT_EQ(store.OpenHandleCount(), 0u) << "a predefined key is no new handle";
 
     Key created = 0;
     Key opened = 0;
     ASSERT_EQ(store.CreateKey(HKEY_CURRENT_USER, "k", 0, KEY_ALL_ACCESS, &created), ERROR_SUCCESS);
-    ASSERT_EQ(store.OpenKey(HKEY_CURRENT_USER, "K", KEY_READ, &opened), ERROR_SUCCESS);
+    ASSERT_EQ(store.OpenKey(HKEY_CURRENT_USER, "K", 0, KEY_READ, &opened), ERROR_SUCCESS);
     for (const Key key : {created, opened}) {
         EXPECT_NE(key, 0u);
         EXPECT_LT(key, 0x10000u) << "a small number, far from the predefined keys";
@@ -368,7 +394,7 @@ TEST(MemoryView, PutAndGetValuesAndStrings) {
 
     // What the view stores, the API reads.
     Key key = 0;
-    ASSERT_EQ(store.OpenKey(HKEY_CLASSES_ROOT, ".qpi", KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_EQ(store.OpenKey(HKEY_CLASSES_ROOT, ".qpi", 0, KEY_READ, &key), ERROR_SUCCESS);
     std::uint8_t buffer[8] = {};
     std::uint32_t type = 0;
     std::uint32_t size = sizeof buffer;
@@ -389,7 +415,7 @@ TEST(MemoryView, KeysPathsAndSeparateRoots) {
     EXPECT_FALSE(store.KeyExists("HKLM\\Same"));
     EXPECT_FALSE(store.KeyExists("HKU\\Same"));
     Key key = 0;
-    EXPECT_EQ(store.OpenKey(HKEY_CURRENT_USER, "Same", KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(store.OpenKey(HKEY_CURRENT_USER, "Same", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
 
     for (const std::string path : {"Nowhere\\x", "HKXX", "", "HKCRX\\Same"}) {
         EXPECT_THROW(store.AddKey(path), std::invalid_argument) << path;
@@ -432,7 +458,7 @@ TEST(MemoryView, RemoveKeyTreeDeletesEverythingBelowAndOpenHandlesSeeIt) {
     store.PutString("HKCR\\.qpi\\Sub\\Deeper", "", "x");
     store.AddKey("HKCR\\.qpiX");
     Key sub = 0;
-    ASSERT_EQ(store.OpenKey(HKEY_CLASSES_ROOT, ".qpi\\Sub", KEY_READ, &sub), ERROR_SUCCESS);
+    ASSERT_EQ(store.OpenKey(HKEY_CLASSES_ROOT, ".qpi\\Sub", 0, KEY_READ, &sub), ERROR_SUCCESS);
     store.RemoveKeyTree("HKCR\\.QPI");
     EXPECT_FALSE(store.KeyExists("HKCR\\.qpi"));
     EXPECT_TRUE(store.KeyExists("HKCR\\.qpiX"));

@@ -74,7 +74,7 @@ void ConformanceTest::TearDown() {
 
 Opened ConformanceTest::Open(Key parent, const std::string& path, std::uint32_t access) {
     Key key = 0;
-    const long status = Api().OpenKey(parent, path, access, &key);
+    const long status = Api().OpenKey(parent, path, 0, access, &key);
     return {status, ScopedKey(api_.get(), status == ERROR_SUCCESS ? key : 0)};
 }
 
@@ -82,6 +82,28 @@ Opened ConformanceTest::Create(Key parent, const std::string& path, std::uint32_
     Key key = 0;
     const long status = Api().CreateKey(parent, path, REG_OPTION_NON_VOLATILE, access, &key);
     return {status, ScopedKey(api_.get(), status == ERROR_SUCCESS ? key : 0)};
+}
+
+Opened ConformanceTest::OpenLink(Key parent, const std::string& path, std::uint32_t access) {
+    Key key = 0;
+    const long status = Api().OpenKey(parent, path, REG_OPTION_OPEN_LINK, access, &key);
+    return {status, ScopedKey(api_.get(), status == ERROR_SUCCESS ? key : 0)};
+}
+
+std::string ConformanceTest::NtPathBelowScratch(const std::string& path) {
+    return GetParam().ntPath(Api(), Scratch()) + (path.empty() ? "" : "\\" + path);
+}
+
+void ConformanceTest::MakeLink(const std::string& path, const std::string& targetPath) {
+    Key key = 0;
+    ASSERT_EQ(Api().CreateKey(Scratch(), path, REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS)
+        << path;
+    ScopedKey link(&Api(), key);
+    // The target's NT path, without a terminating zero: a zero would be
+    // taken as part of the target's last name.
+    ASSERT_EQ(Set(key, kSymbolicLinkValue, REG_LINK, Bytes(NtPathBelowScratch(targetPath))),
+              ERROR_SUCCESS);
 }
 
 void ConformanceTest::MakeKey(const std::string& path) {
@@ -122,7 +144,8 @@ std::vector<std::string> ConformanceTest::Enumerate(Key key) {
 
 void ConformanceTest::DeleteTree(Key parent, const std::string& path) {
     {
-        Opened key = Open(parent, path);
+        // A link is deleted itself, never followed into its target.
+        Opened key = OpenLink(parent, path);
         if (key.status != ERROR_SUCCESS) {
             return;
         }
@@ -280,7 +303,7 @@ TEST_P(RegistryConformance, AClosedOrUnknownHandleIsInvalid) {
         EXPECT_EQ(Api().SetValue(handle, "", REG_BINARY, &byte, 1), ERROR_INVALID_HANDLE);
         EXPECT_EQ(Api().QueryInfoKey(handle, &count, &size), ERROR_INVALID_HANDLE);
         EXPECT_EQ(Api().EnumKey(handle, 0, &name), ERROR_INVALID_HANDLE);
-        EXPECT_EQ(Api().OpenKey(handle, "", KEY_READ, &result), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(Api().OpenKey(handle, "", 0, KEY_READ, &result), ERROR_INVALID_HANDLE);
         EXPECT_EQ(Api().CreateKey(handle, "x", 0, KEY_ALL_ACCESS, &result), ERROR_INVALID_HANDLE);
         EXPECT_EQ(Api().DeleteKey(handle, "x"), ERROR_INVALID_HANDLE);
         EXPECT_EQ(Api().CloseKey(handle), ERROR_INVALID_HANDLE);
@@ -367,16 +390,22 @@ TEST_P(RegistryConformance, StringDataAndItsTerminatingZero) {
     };
     const std::vector<Case> cases{
         {"zero counted", REG_SZ, Bytes(std::string("abc", 4)), 0xFF, Bytes(std::string("abc", 4))},
-        // A zero that follows the data but was left out of the size is counted.
-        {"zero after the size", REG_SZ, Bytes("abc"), 0, Bytes(std::string("abc", 4))},
+        // Exactly the bytes of the size are stored: a zero that follows them
+        // in the caller's buffer is never read.
+        {"zero after the size", REG_SZ, Bytes("abc"), 0, Bytes("abc")},
         {"no zero", REG_SZ, Bytes("abc"), 'd', Bytes("abc")},
-        {"expand zero after the size", REG_EXPAND_SZ, Bytes("%PATH%"), 0,
-         Bytes(std::string("%PATH%", 7))},
+        {"expand zero after the size", REG_EXPAND_SZ, Bytes("%PATH%"), 0, Bytes("%PATH%")},
         {"expand no zero", REG_EXPAND_SZ, Bytes("%PATH%"), 'x', Bytes("%PATH%")},
         {"binary zero after the size", REG_BINARY, Bytes("abc"), 0, Bytes("abc")},
         {"two zeros", REG_SZ, Bytes(std::string("ab\0", 4)), 0xFF, Bytes(std::string("ab\0", 4))},
         {"only the zero", REG_SZ, {0}, 0xFF, {0}},
         {"empty", REG_SZ, {}, 0, {}},
+        // UTF-8 sizes: two bytes for e-acute, three for the euro sign, four
+        // (two UTF-16 units) for U+1F600.
+        {"non-ASCII", REG_SZ, Bytes(std::string("\u00e9\u20ac\U0001F600", 10)), 0xFF,
+         Bytes(std::string("\u00e9\u20ac\U0001F600", 10))},
+        {"multi string", REG_MULTI_SZ, Bytes(std::string("\u00e9\0b\0", 6)), 0xFF,
+         Bytes(std::string("\u00e9\0b\0", 6))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -487,8 +516,8 @@ TEST_P(RegistryConformance, AHandleOfADeletedKeyAnswersKeyDeleted) {
     EXPECT_EQ(Api().SetValue(handle, "v", REG_BINARY, &byte, 1), ERROR_KEY_DELETED);
     EXPECT_EQ(Api().QueryInfoKey(handle, &count, &size), ERROR_KEY_DELETED);
     EXPECT_EQ(Api().EnumKey(handle, 0, &name), ERROR_KEY_DELETED);
-    EXPECT_EQ(Api().OpenKey(handle, "", KEY_READ, &result), ERROR_KEY_DELETED);
-    EXPECT_EQ(Api().OpenKey(handle, "q", KEY_READ, &result), ERROR_KEY_DELETED);
+    EXPECT_EQ(Api().OpenKey(handle, "", 0, KEY_READ, &result), ERROR_KEY_DELETED);
+    EXPECT_EQ(Api().OpenKey(handle, "q", 0, KEY_READ, &result), ERROR_KEY_DELETED);
     EXPECT_EQ(Api().CreateKey(handle, "q", 0, KEY_ALL_ACCESS, &result), ERROR_KEY_DELETED);
     EXPECT_EQ(Api().DeleteKey(handle, ""), ERROR_KEY_DELETED);
 
@@ -532,6 +561,250 @@ TEST_P(RegistryConformance, AHandleAllowsTheCallsItsRightsCover) {
     ASSERT_EQ(query.status, ERROR_SUCCESS);
     EXPECT_EQ(Api().EnumKey(query.key.get(), 0, &name), ERROR_ACCESS_DENIED);
     EXPECT_EQ(Fetch(query.key.get(), "v").data, Bytes(std::string("z", 2)));
+}
+
+// ---------------------------------------------------------------------------
+// Link keys.
+
+TEST_P(RegistryConformance, ALinkIsFollowedUnlessItsLastNameIsOpenedAsItself) {
+    MakeKey("Target\\Child");
+    {
+        Opened target = Open(Scratch(), "Target");
+        ASSERT_EQ(Set(target.key.get(), "v", REG_SZ, Bytes(std::string("target", 7))),
+                  ERROR_SUCCESS);
+    }
+    MakeLink("Link", "Target");
+
+    Opened followed = Open(Scratch(), "Link", KEY_READ);
+    ASSERT_EQ(followed.status, ERROR_SUCCESS);
+    EXPECT_EQ(Enumerate(followed.key.get()), std::vector<std::string>{"Child"});
+    EXPECT_EQ(Fetch(followed.key.get(), "v").data, Bytes(std::string("target", 7)));
+
+    Opened itself = OpenLink(Scratch(), "LINK", KEY_READ);
+    ASSERT_EQ(itself.status, ERROR_SUCCESS);
+    EXPECT_TRUE(Enumerate(itself.key.get()).empty()) << "a link key has no subkeys of its own";
+    std::uint32_t count = 99;
+    ASSERT_EQ(Api().QueryInfoKey(itself.key.get(), &count, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(Fetch(itself.key.get(), "v").status, ERROR_FILE_NOT_FOUND);
+    const Fetched target = Fetch(itself.key.get(), kSymbolicLinkValue);
+    EXPECT_EQ(target.type, REG_LINK);
+    EXPECT_EQ(target.data, Bytes(NtPathBelowScratch("Target"))) << "an NT path without a zero";
+
+    // A link before the last name is followed, with or without the option.
+    for (const bool asLink : {false, true}) {
+        Opened child = asLink ? OpenLink(Scratch(), "Link\\Child") : Open(Scratch(), "Link\\Child");
+        EXPECT_EQ(child.status, ERROR_SUCCESS) << asLink;
+    }
+    // A key that is no link opens as itself with the option too.
+    Opened plain = OpenLink(Scratch(), "Target", KEY_READ);
+    ASSERT_EQ(plain.status, ERROR_SUCCESS);
+    EXPECT_EQ(Enumerate(plain.key.get()), std::vector<std::string>{"Child"});
+}
+
+TEST_P(RegistryConformance, WritesThroughALinkLandInItsTarget) {
+    MakeKey("Target");
+    MakeLink("Link", "Target");
+    // Creating below a link, by path or below a handle of the link itself,
+    // creates in the target: the link keeps no subkeys.
+    ASSERT_EQ(Create(Scratch(), "Link\\ByPath").status, ERROR_SUCCESS);
+    {
+        Opened itself = OpenLink(Scratch(), "Link");
+        ASSERT_EQ(itself.status, ERROR_SUCCESS);
+        ASSERT_EQ(Create(itself.key.get(), "ByHandle").status, ERROR_SUCCESS);
+        EXPECT_TRUE(Enumerate(itself.key.get()).empty());
+        // A link key takes no value but its target's name.
+        EXPECT_EQ(Set(itself.key.get(), "", REG_SZ, Bytes(std::string("x", 2))),
+                  ERROR_ACCESS_DENIED);
+        EXPECT_EQ(Set(itself.key.get(), kSymbolicLinkValue, REG_SZ, Bytes("x")),
+                  ERROR_ACCESS_DENIED);
+    }
+    Opened target = Open(Scratch(), "Target");
+    EXPECT_EQ(Enumerate(target.key.get()), (std::vector<std::string>{"ByHandle", "ByPath"}));
+    EXPECT_EQ(Fetch(target.key.get(), "").status, ERROR_FILE_NOT_FOUND);
+
+    // Creating an existing key as a link fails, link or not.
+    Key key = 0;
+    EXPECT_EQ(Api().CreateKey(Scratch(), "Link", REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, &key),
+              ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(Api().CreateKey(Scratch(), "Target", REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, &key),
+              ERROR_ALREADY_EXISTS);
+    // CreateKey on an existing link follows it, unless told to open it.
+    Opened followed = Create(Scratch(), "Link");
+    ASSERT_EQ(followed.status, ERROR_SUCCESS);
+    EXPECT_EQ(Enumerate(followed.key.get()).size(), 2u);
+    ASSERT_EQ(Api().CreateKey(Scratch(), "Link", REG_OPTION_OPEN_LINK, KEY_READ, &key),
+              ERROR_SUCCESS);
+    ScopedKey itself(&Api(), key);
+    EXPECT_TRUE(Enumerate(key).empty());
+}
+
+TEST_P(RegistryConformance, DeleteKeyDeletesALinkItselfAndKeepsItsTarget) {
+    MakeKey("Target\\Child");
+    MakeKey("Plain");
+    MakeLink("Link", "Target");
+    MakeLink("ToLeaf", "Plain");
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "Link"), ERROR_SUCCESS) << "its target has a subkey";
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "toleaf"), ERROR_SUCCESS);
+    EXPECT_EQ(OpenLink(Scratch(), "Link").status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Enumerate(Scratch()), (std::vector<std::string>{"Plain", "Target"}));
+    Opened target = Open(Scratch(), "Target");
+    EXPECT_EQ(Enumerate(target.key.get()), std::vector<std::string>{"Child"});
+
+    // A link before the last name is followed: this deletes Target\Child.
+    MakeLink("Link", "Target");
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "Link\\Child"), ERROR_SUCCESS);
+    EXPECT_TRUE(Enumerate(target.key.get()).empty());
+    EXPECT_EQ(OpenLink(Scratch(), "Link").status, ERROR_SUCCESS);
+}
+
+TEST_P(RegistryConformance, ALinkToAMissingKeyFindsNothingButCreateMakesTheTarget) {
+    MakeLink("Dangling", "Missing");
+    EXPECT_EQ(Open(Scratch(), "Dangling").status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Open(Scratch(), "Dangling\\x").status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(OpenLink(Scratch(), "Dangling").status, ERROR_SUCCESS);
+    EXPECT_EQ(Create(Scratch(), "Dangling\\x").status, ERROR_SUCCESS);
+    EXPECT_EQ(Open(Scratch(), "Missing\\x").status, ERROR_SUCCESS) << "made through the link";
+
+    // A link without a target, or whose target ends in a zero, leads nowhere.
+    Key key = 0;
+    ASSERT_EQ(Api().CreateKey(Scratch(), "Empty", REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    Api().CloseKey(key);
+    EXPECT_EQ(Open(Scratch(), "Empty").status, ERROR_FILE_NOT_FOUND);
+    MakeKey("Real");
+    ASSERT_EQ(Api().CreateKey(Scratch(), "Zero", REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    ScopedKey zero(&Api(), key);
+    std::vector<std::uint8_t> withZero = Bytes(NtPathBelowScratch("Real"));
+    withZero.push_back(0);
+    ASSERT_EQ(Set(key, kSymbolicLinkValue, REG_LINK, withZero), ERROR_SUCCESS);
+    EXPECT_EQ(Open(Scratch(), "Zero").status, ERROR_FILE_NOT_FOUND);
+}
+
+// ---------------------------------------------------------------------------
+// Names beyond ASCII, and long paths.
+
+TEST_P(RegistryConformance, NamesAreUtf8AndCompareWithoutCaseBeyondAscii) {
+    const std::string macron = "Victim\u0101pp";       // a-macron
+    const std::string acute = "Caf\u00e9";             // e-acute
+    const std::string cyrillic = "\u0416\u0443\u043a"; // Zhuk
+    for (const std::string& name : {macron, acute, cyrillic, std::string("Victimapp")}) {
+        MakeKey(name);
+    }
+    EXPECT_EQ(Enumerate(Scratch()),
+              (std::vector<std::string>{acute, "Victimapp", macron, cyrillic}))
+        << "listed by code point with case folded";
+    const std::vector<std::pair<std::string, std::string>> spellings{
+        {"VICTIM\u0100PP", macron}, {"CAF\u00c9", acute}, {"\u0436\u0423\u041a", cyrillic}};
+    for (const auto& [spelling, stored] : spellings) {
+        Opened key = Open(Scratch(), spelling);
+        ASSERT_EQ(key.status, ERROR_SUCCESS) << spelling;
+        ASSERT_EQ(Set(key.key.get(), "n", REG_SZ, Bytes(stored)), ERROR_SUCCESS);
+    }
+    Opened plain = Open(Scratch(), "Victimapp");
+    EXPECT_EQ(Fetch(plain.key.get(), "n").status, ERROR_FILE_NOT_FOUND) << "another key";
+
+    // Text that is no UTF-8 names nothing and stores nothing.
+    const std::string invalid = "Caf\xE9";
+    EXPECT_EQ(Open(Scratch(), invalid).status, ERROR_NO_UNICODE_TRANSLATION);
+    EXPECT_EQ(Create(Scratch(), invalid).status, ERROR_NO_UNICODE_TRANSLATION);
+    EXPECT_EQ(Api().DeleteKey(Scratch(), invalid), ERROR_NO_UNICODE_TRANSLATION);
+    EXPECT_EQ(Set(Scratch(), "v", REG_SZ, Bytes(invalid)), ERROR_NO_UNICODE_TRANSLATION);
+    EXPECT_EQ(Set(Scratch(), invalid, REG_SZ, Bytes("x")), ERROR_NO_UNICODE_TRANSLATION);
+    EXPECT_EQ(Set(Scratch(), "b", REG_BINARY, Bytes(invalid)), ERROR_SUCCESS) << "not text";
+    EXPECT_EQ(Fetch(Scratch(), "v").status, ERROR_FILE_NOT_FOUND);
+}
+
+TEST_P(RegistryConformance, NameLengthsCountUtf16Characters) {
+    std::string longest;
+    for (std::uint32_t i = 0; i < kMaxKeyNameLength; ++i) {
+        longest += "\u0101"; // two UTF-8 bytes, one UTF-16 character
+    }
+    EXPECT_EQ(Create(Scratch(), longest).status, ERROR_SUCCESS);
+    EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{longest});
+    std::uint32_t maxLength = 0;
+    ASSERT_EQ(Api().QueryInfoKey(Scratch(), nullptr, &maxLength), ERROR_SUCCESS);
+    EXPECT_EQ(maxLength, kMaxKeyNameLength);
+    EXPECT_EQ(Create(Scratch(), longest + "\u0101\u0101").status, ERROR_INVALID_PARAMETER);
+}
+
+TEST_P(RegistryConformance, ANameWithoutAUtf8SpellingIsListedAsUntranslatable) {
+    MakeKey("a");
+    MakeKey("z");
+    GetParam().addUnspellableKey(Api(), Scratch(), "V");
+    std::vector<long> statuses;
+    std::vector<std::string> names;
+    for (std::uint32_t index = 0; index < 4; ++index) {
+        std::string name;
+        statuses.push_back(Api().EnumKey(Scratch(), index, &name));
+        names.push_back(statuses.back() == ERROR_SUCCESS ? name : "");
+    }
+    EXPECT_EQ(statuses, (std::vector<long>{ERROR_SUCCESS, ERROR_NO_UNICODE_TRANSLATION,
+                                           ERROR_SUCCESS, ERROR_NO_MORE_ITEMS}));
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "", "z", ""}));
+    GetParam().removeUnspellableKey(Api(), Scratch(), "V");
+    EXPECT_EQ(Enumerate(Scratch()), (std::vector<std::string>{"a", "z"}));
+}
+
+TEST_P(RegistryConformance, DeepPathsOfLongNamesAreOpenedListedAndDeleted) {
+    std::vector<std::string> names;
+    std::string path;
+    for (char c = 'a'; c < 'a' + 20; ++c) {
+        names.push_back(std::string(200, c) + "\u00e9");
+        path += (path.empty() ? "" : "\\") + names.back();
+    }
+    ASSERT_GT(path.size(), 4000u);
+    ASSERT_EQ(Create(Scratch(), path).status, ERROR_SUCCESS);
+    std::string prefix;
+    for (std::size_t depth = 0; depth < names.size(); ++depth) {
+        prefix += (depth == 0 ? "" : "\\") + names[depth];
+        Opened level = Open(Scratch(), prefix, KEY_READ);
+        ASSERT_EQ(level.status, ERROR_SUCCESS) << depth;
+        EXPECT_EQ(Enumerate(level.key.get()), depth + 1 < names.size()
+                                                  ? std::vector<std::string>{names[depth + 1]}
+                                                  : std::vector<std::string>{});
+    }
+    EXPECT_EQ(Api().DeleteKey(Scratch(), path), ERROR_SUCCESS);
+    EXPECT_EQ(Open(Scratch(), path).status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Open(Scratch(), path.substr(0, path.rfind('\\'))).status, ERROR_SUCCESS);
+}
+
+// ---------------------------------------------------------------------------
+// The ANSI code page: 1252 for the memory store and an English Wine prefix.
+
+TEST_P(RegistryConformance, AnsiConversionsAreExactOrSayTheyAreNot) {
+    struct Case {
+        std::string utf8;
+        std::string ansi; // the spelling, "?" where it fails
+        bool exact;
+    };
+    const std::vector<Case> cases{
+        {"", "", true},
+        {"QuorvenProject", "QuorvenProject", true},
+        {"Caf\u00e9 \u00ff", "Caf\xE9 \xFF", true},
+        {"\u20ac\u0160\u2122", "\x80\x8A\x99", true}, // euro, S-caron, trade mark
+        {std::string("a\0b", 3), std::string("a\0b", 3), true},
+        {"Victim\u0101pp", "Victim?pp", false}, // no best fit to "a"
+        {".qpi\u0416", ".qpi?", false},
+        {"\U0001F600", "?", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        std::string ansi = "junk";
+        EXPECT_EQ(Api().Utf8ToAnsi(c.utf8, &ansi), c.exact);
+        if (c.exact) {
+            EXPECT_EQ(ansi, c.ansi);
+            std::string back = "junk";
+            EXPECT_TRUE(Api().AnsiToUtf8(ansi, &back));
+            EXPECT_EQ(back, c.utf8);
+        } else {
+            EXPECT_EQ(ansi.substr(0, c.ansi.size() - 1), c.ansi.substr(0, c.ansi.size() - 1));
+            EXPECT_NE(ansi.find('?'), std::string::npos) << "the default character shows";
+        }
+    }
+    std::string ansi;
+    EXPECT_FALSE(Api().Utf8ToAnsi("bad \xC3", &ansi)) << "invalid UTF-8";
 }
 
 // ---------------------------------------------------------------------------
@@ -694,6 +967,149 @@ TEST_P(TRegistryConformance, AKeyOpenedReadOnlyRefusesWrites) {
         EXPECT_EQ(error.Message(), "Failed to set data for value \"\"");
     }
     EXPECT_EQ(reg.ReadString(""), "kept");
+}
+
+// Links through TRegistry: Target holds Child and a value, Link points at
+// Target.
+TEST_P(TRegistryConformance, OpenKeyNeverPassesALinkAndOpensOneAtTheLastNameAsItself) {
+    MakeKey("Target\\Child");
+    {
+        Opened target = Open(Scratch(), "Target");
+        ASSERT_EQ(Set(target.key.get(), "", REG_SZ, Bytes(std::string("target", 7))),
+                  ERROR_SUCCESS);
+    }
+    MakeLink("Link", "Target");
+    MakeKey("Plain");
+    const auto before = [&] {
+        Opened target = Open(Scratch(), "Target");
+        return Enumerate(target.key.get());
+    }();
+    TRegistry reg(Api());
+    reg.SetRootKey(Scratch());
+
+    ASSERT_TRUE(reg.OpenKey("Link", false));
+    EXPECT_TRUE(reg.CurrentKeyIsLink());
+    EXPECT_TRUE(reg.GetKeyNames().empty()) << "the link itself";
+    EXPECT_EQ(reg.ReadString(""), "");
+    ASSERT_TRUE(reg.OpenKey("\\Link", true)) << "opened, not created anew";
+    EXPECT_TRUE(reg.CurrentKeyIsLink());
+
+    // Below the link, by path or from it as the current key: refused, and
+    // the current key stays.
+    for (const std::string path :
+         {"\\Link\\Child", "\\Link\\New", "\\LINK\\New\\Deeper", "Child", "New"}) {
+        for (const bool create : {false, true}) {
+            EXPECT_FALSE(reg.OpenKey(path, create)) << path << (create ? " (create)" : "");
+            EXPECT_TRUE(reg.CurrentKeyIsLink()) << "the link is still the current key";
+        }
+    }
+    EXPECT_FALSE(reg.DeleteKey("Child")) << "from the link as the current key";
+    reg.CloseKey();
+    EXPECT_FALSE(reg.DeleteKey("Link\\Child"));
+    {
+        Opened target = Open(Scratch(), "Target");
+        EXPECT_EQ(Enumerate(target.key.get()), before) << "nothing made or deleted in the target";
+    }
+
+    // Reading follows links, as the shell does.
+    ASSERT_TRUE(reg.OpenKeyReadOnly("Link"));
+    EXPECT_FALSE(reg.CurrentKeyIsLink());
+    EXPECT_EQ(reg.ReadString(""), "target");
+    EXPECT_EQ(reg.GetKeyNames(), std::vector<std::string>{"Child"});
+    ASSERT_TRUE(reg.OpenKeyReadOnly("\\Link\\Child"));
+
+    // Keys that are no links are opened and created as before.
+    ASSERT_TRUE(reg.OpenKey("\\Plain\\New\\Deeper", true));
+    EXPECT_FALSE(reg.CurrentKeyIsLink());
+    reg.CloseKey();
+    EXPECT_FALSE(reg.CurrentKeyIsLink()) << "no key open";
+}
+
+TEST_P(TRegistryConformance, DeleteKeyDeletesALinkItselfAndNeverItsTarget) {
+    MakeKey("Target\\Child");
+    MakeLink("Link", "Target");
+    MakeLink("Leaf", "Target\\Child");
+    TRegistry reg(Api());
+    reg.SetRootKey(Scratch());
+    EXPECT_TRUE(reg.DeleteKey("Leaf")) << "its target stays";
+    EXPECT_TRUE(reg.DeleteKey(NativePath{"\\Link"}));
+    EXPECT_FALSE(reg.DeleteKey("Link"));
+    EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{"Target"});
+    Opened target = Open(Scratch(), "Target");
+    EXPECT_EQ(Enumerate(target.key.get()), std::vector<std::string>{"Child"});
+}
+
+// Names and texts the code page 1252 spells (e-acute) and does not
+// (a-macron).
+TEST_P(TRegistryConformance, NamesTheCodePageCannotSpellAreReachedOnlyNatively) {
+    const std::string macron = "Victim\u0101pp";
+    const std::string acute = "Caf\u00e9";
+    for (const std::string& name : {macron, acute, std::string("Victimapp")}) {
+        MakeKey(name + "\\Sub");
+    }
+    GetParam().addUnspellableKey(Api(), Scratch(), "V");
+    TRegistry reg(Api());
+    reg.SetRootKey(Scratch());
+
+    std::vector<std::string> names;
+    EXPECT_FALSE(reg.GetKeyNames(names)) << "incomplete: two names left out";
+    EXPECT_EQ(names, (std::vector<std::string>{"Caf\xE9", "Victimapp"}));
+    EXPECT_FALSE(reg.GetNativeKeyNames(names)) << "the surrogate has no spelling at all";
+    EXPECT_EQ(names, (std::vector<std::string>{acute, "Victimapp", macron}));
+    GetParam().removeUnspellableKey(Api(), Scratch(), "V");
+    EXPECT_TRUE(reg.GetNativeKeyNames(names));
+    EXPECT_EQ(names.size(), 3u);
+
+    // The ANSI spelling of e-acute names its key; no spelling names a-macron's.
+    ASSERT_TRUE(reg.OpenKey("CAF\xC9\\Sub", false));
+    reg.WriteString("", "Caf\xE9 " + std::string("\x80"));
+    EXPECT_EQ(Fetch(reg.CurrentKey(), "").data, Bytes(std::string("Caf\u00e9 \u20ac", 10)))
+        << "stored in the registry's own spelling";
+    const RegText acuteText = reg.ReadText("");
+    EXPECT_TRUE(acuteText.exact);
+    EXPECT_EQ(acuteText.text, "Caf\xE9 \x80");
+
+    ASSERT_TRUE(reg.Native("Caf\xE9").has_value());
+    EXPECT_EQ(reg.Native("Caf\xE9")->text, acute);
+    ASSERT_TRUE(reg.OpenKey(NativePath{"\\" + macron + "\\Sub"}, false));
+    ASSERT_EQ(Set(reg.CurrentKey(), "", REG_SZ, Bytes(macron + std::string(1, '\0'))),
+              ERROR_SUCCESS);
+    const RegText macronText = reg.ReadText("");
+    EXPECT_FALSE(macronText.exact);
+    EXPECT_EQ(macronText.text, "Victim?pp");
+    EXPECT_EQ(reg.ReadString(""), "Victim?pp");
+    reg.CloseKey();
+    EXPECT_FALSE(reg.OpenKey("Victim?pp", false));
+    EXPECT_FALSE(reg.DeleteKey("Victim?pp\\Sub"));
+
+    EXPECT_TRUE(reg.DeleteKey(NativePath{macron + "\\Sub"}));
+    EXPECT_TRUE(reg.DeleteKey(NativePath{macron}));
+    EXPECT_EQ(Enumerate(Scratch()), (std::vector<std::string>{acute, "Victimapp"}))
+        << "Victimapp, which a best fit would have named, stays";
+    Opened plain = Open(Scratch(), "Victimapp");
+    EXPECT_EQ(Enumerate(plain.key.get()), std::vector<std::string>{"Sub"});
+}
+
+TEST_P(TRegistryConformance, LongValuesAndDeepPathsOfLongNames) {
+    TRegistry reg(Api());
+    reg.SetRootKey(Scratch());
+    std::string path;
+    for (char c = 'a'; c < 'a' + 20; ++c) {
+        path += "\\" + std::string(210, c);
+    }
+    ASSERT_TRUE(reg.OpenKey(path, true));
+    const std::string text(3000, 'x');
+    reg.WriteString("", text);
+    EXPECT_EQ(reg.ReadString(""), text) << "past the first buffer";
+    reg.CloseKey();
+    ASSERT_TRUE(reg.OpenKey(path.substr(0, path.rfind('\\')), false));
+    EXPECT_EQ(reg.GetKeyNames(), std::vector<std::string>{std::string(210, 'a' + 19)});
+    reg.CloseKey();
+    ASSERT_TRUE(reg.OpenKeyReadOnly(path));
+    EXPECT_EQ(reg.ReadString(""), text);
+    reg.CloseKey();
+    EXPECT_TRUE(reg.DeleteKey(path));
+    EXPECT_FALSE(reg.OpenKey(path, false));
 }
 
 } // namespace

@@ -32,6 +32,14 @@ struct Backend {
     reg::Key root = reg::HKEY_CURRENT_USER;
     // Path below root of the key that holds every test's scratch key.
     std::string scratch = "Software\\TarvexConformance";
+    // The NT path of an open key (UTF-8), as a link's SymbolicLinkValue
+    // names its target.
+    std::function<std::string(reg::RawRegistry&, reg::Key)> ntPath;
+    // Makes a subkey of an open key named name + U+D800 + "x": a name with an
+    // unpaired surrogate, which has no UTF-8 spelling and so cannot be made
+    // through the raw interface.
+    std::function<void(reg::RawRegistry&, reg::Key, const std::string& name)> addUnspellableKey;
+    std::function<void(reg::RawRegistry&, reg::Key, const std::string& name)> removeUnspellableKey;
 };
 
 std::string BackendName(const ::testing::TestParamInfo<Backend>& info);
@@ -78,6 +86,14 @@ protected:
                 std::uint32_t access = reg::KEY_ALL_ACCESS);
     Opened Create(reg::Key parent, const std::string& path,
                   std::uint32_t access = reg::KEY_ALL_ACCESS);
+    // Opens the key at path as itself when it is a link.
+    Opened OpenLink(reg::Key parent, const std::string& path,
+                    std::uint32_t access = reg::KEY_ALL_ACCESS);
+    // Makes a link key at path below the scratch key whose target is the key
+    // at targetPath below the scratch key (which need not exist).
+    void MakeLink(const std::string& path, const std::string& targetPath);
+    // The NT path of the key at path below the scratch key.
+    std::string NtPathBelowScratch(const std::string& path);
     // Creates a key below the scratch key and closes it again.
     void MakeKey(const std::string& path);
     // SetValue with data from a buffer whose byte just past the data is
@@ -93,7 +109,7 @@ protected:
     Fetched Fetch(reg::Key key, const std::string& name);
     // Subkey names through EnumKey, up to ERROR_NO_MORE_ITEMS.
     std::vector<std::string> Enumerate(reg::Key key);
-    // Deletes a key and everything below it.
+    // Deletes a key and everything below it; links are deleted themselves.
     void DeleteTree(reg::Key parent, const std::string& path);
 
 private:

@@ -114,12 +114,23 @@ struct FaultSite {
     std::size_t index;                 // of the failing one
 
     const RegCall& Call() const { return calls[index]; }
-    // A value's data fetched after its type and size were learnt (the
-    // second of two queries of the same value).
-    // A default value is read in one call that learns its type and fetches
-    // its data; when that call fails and the value is there, the data could
-    // not be fetched.
-    bool DataFetch() const { return Call().op == RegOp::QueryValue && Call().valueName.empty(); }
+    // A value's data fetched: a read of a value, which in a clean run is a
+    // single query, except where its type and size are learnt first (two
+    // queries of the same value; the second fetches). The question whether
+    // a key is a link fetches nothing.
+    bool DataFetch() const {
+        const bool infoFirst =
+            index + 1 < calls.size() && calls[index + 1].op == RegOp::QueryValue &&
+            calls[index + 1].path == Call().path && calls[index + 1].valueName == Call().valueName;
+        return Call().op == RegOp::QueryValue && Call().valueName != "SymbolicLinkValue" &&
+               !infoFirst;
+    }
+    // How many values were written before the failing call.
+    std::size_t WritesBefore() const {
+        return static_cast<std::size_t>(
+            std::count_if(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(index),
+                          [](const RegCall& call) { return call.op == RegOp::SetValue; }));
+    }
     // Whether the remove routine had begun: the unset switch first checks
     // the association, then the removal opens the extension key again.
     bool InRemoval(const std::string& extensionKey) const {
@@ -210,16 +221,18 @@ Kinds ExpectCheck(const FaultSite& site) {
 }
 
 // --- the set: -s.qpi -------------------------------------------------------
-// A key that can be neither opened nor created: the "failed" box. A value
-// that cannot be stored: the error report. Either way the keys written
-// before the failing one keep their new values and the rest keep their old
-// ones (or stay missing).
+// A key on the way that can be neither opened nor created, or that cannot
+// be told from a link: the "failed" box. A value that cannot be stored: the
+// error report. Either way the keys written before the failing one keep
+// their new values and the rest keep their old ones (or stay missing).
 Kinds ExpectSet(const FaultSite& site) {
     switch (site.Call().op) {
-    case RegOp::Create:
-        return {Shown::SetFailed};
     case RegOp::SetValue:
         return {Shown::WriteReport};
+    case RegOp::Open: // refused, not missing: nothing is created in its place
+    case RegOp::Create:
+    case RegOp::QueryValue:
+        return {Shown::SetFailed};
     default:
         return {}; // the set routine makes no other call
     }
@@ -227,14 +240,7 @@ Kinds ExpectSet(const FaultSite& site) {
 
 void CheckSet(Shown kind, const FaultSite& site, const MemoryRegistry& before,
               const MemoryRegistry& after) {
-    std::size_t written = SetSteps().size();
-    if (kind != Shown::SetOk) {
-        const auto failing =
-            std::find_if(SetSteps().begin(), SetSteps().end(),
-                         [&](const Step& step) { return SamePath(step.path, site.Call().path); });
-        ASSERT_NE(failing, SetSteps().end()) << "the failing call is on none of the five keys";
-        written = static_cast<std::size_t>(failing - SetSteps().begin());
-    }
+    const std::size_t written = kind == Shown::SetOk ? SetSteps().size() : site.WritesBefore();
     for (std::size_t i = 0; i < SetSteps().size(); ++i) {
         const Step& step = SetSteps()[i];
         if (i < written) {

@@ -134,7 +134,7 @@ TEST(MainFormTest, AnyCompleteAssociationTicksItsBox) {
 }
 
 // What Apply did to the extension keys at the top of HKEY_CLASSES_ROOT, in
-// order: "set" for a creation, "remove" for a deletion.
+// order: "set" for a value written, "remove" for a deletion.
 std::vector<std::string> TopLevelActions(const MemoryRegistry& store) {
     std::vector<std::string> actions;
     for (const auto& call : store.Calls()) {
@@ -142,7 +142,7 @@ std::vector<std::string> TopLevelActions(const MemoryRegistry& store) {
             continue;
         }
         std::string action;
-        if (call.op == memory::RegOp::Create) {
+        if (call.op == memory::RegOp::SetValue) {
             action = "set " + call.path.substr(5);
         } else if (call.op == memory::RegOp::DeleteKey) {
             action = "remove " + call.path.substr(5);

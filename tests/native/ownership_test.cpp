@@ -127,7 +127,7 @@ TEST(SharedProgIdTest, ThePassReadsEachOtherExtensionKeyOnceAndNeverTheOneRemove
     EXPECT_TRUE(RemoveAssociation(reg, ".qpi"));
     std::map<std::string, int> reads;
     for (const auto& call : store.Calls()) {
-        if (call.op == memory::RegOp::QueryValue) {
+        if (call.op == memory::RegOp::QueryValue && call.valueName.empty()) {
             ++reads[call.path];
         }
     }

@@ -1,0 +1,26 @@
+// Exact conversions between UTF-8, UTF-16 and the ANSI code page, over
+// MultiByteToWideChar and WideCharToMultiByte. Used by the registry backend
+// and the command line; included only inside platform/win32.
+#pragma once
+
+#include <string>
+
+namespace tarvex::win32 {
+
+// False when utf8 is not valid UTF-8.
+bool Utf8ToWide(const std::string& utf8, std::wstring* wide);
+// False when wide holds an unpaired surrogate.
+bool WideToUtf8(const std::wstring& wide, std::string* utf8);
+// False when a byte sequence is invalid in the ANSI code page.
+bool AnsiToWide(const std::string& ansi, std::wstring* wide);
+// False when a character has no exact spelling in the ANSI code page (no
+// best fit is taken); *ansi then holds the spelling with the code page's
+// default character in its place.
+bool WideToAnsi(const std::wstring& wide, std::string* ansi);
+
+// The same between the ANSI code page and UTF-8. Invalid UTF-8 is read
+// with U+FFFD in the place of each bad sequence, and gives false.
+bool AnsiToUtf8(const std::string& ansi, std::string* utf8);
+bool Utf8ToAnsi(const std::string& utf8, std::string* ansi);
+
+} // namespace tarvex::win32

@@ -1,0 +1,168 @@
+// TRegistry over the memory store, where the conformance suite cannot look:
+// the calls a read makes, reads that fail, links into other trees, and a key
+// that cannot be told from a link.
+#include "test_support.h"
+
+namespace tarvex::testing {
+namespace {
+
+using memory::RegCall;
+using memory::RegOp;
+using memory::RegValue;
+
+std::size_t CountOf(const MemoryRegistry& store, RegOp op) {
+    std::size_t count = 0;
+    for (const RegCall& call : store.Calls()) {
+        count += call.op == op ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(TRegistryRead, OneQueryForAUsualValueAndMoreOnlyWhenNeeded) {
+    struct Case {
+        std::string name;
+        std::function<void(MemoryRegistry&)> put;
+        std::string text;
+        std::size_t queries;
+    };
+    const std::vector<Case> cases{
+        {"a usual string", [](MemoryRegistry& s) { s.PutString(Hkcr("k"), "", "QuorvenProject"); },
+         "QuorvenProject", 1},
+        {"a string past the first buffer",
+         [](MemoryRegistry& s) { s.PutString(Hkcr("k"), "", std::string(300, 'x')); },
+         std::string(300, 'x'), 2},
+        {"no value: the fetch, then the question whether it is there",
+         [](MemoryRegistry& s) { s.AddKey(Hkcr("k")); }, "", 2},
+        {"a string without data", [](MemoryRegistry& s) { s.PutValue(Hkcr("k"), "", {}); }, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryRegistry store;
+        c.put(store);
+        TRegistry reg(store);
+        reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
+        ASSERT_TRUE(reg.OpenKeyReadOnly("k"));
+        store.ClearCalls();
+        EXPECT_EQ(reg.ReadString(""), c.text);
+        EXPECT_EQ(CountOf(store, RegOp::QueryValue), c.queries);
+        EXPECT_EQ(store.Calls().size(), c.queries) << "nothing but queries";
+    }
+}
+
+TEST(TRegistryRead, DataThatCannotBeHadRaisesAndATypeOtherThanAStringToo) {
+    struct Case {
+        std::string name;
+        std::function<void(MemoryRegistry&)> put;
+        std::string error;
+    };
+    const std::string fetch = "Failed to get data for value \"\"";
+    const std::string type = "Invalid registry data type: \"\"";
+    const std::vector<Case> cases{
+        {"fetch refused",
+         [](MemoryRegistry& s) {
+             s.PutString(Hkcr("k"), "", "text");
+             s.FailValueReads(Hkcr("k"));
+         },
+         fetch},
+        {"text with an unpaired surrogate, which has no UTF-8 spelling",
+         [](MemoryRegistry& s) {
+             s.PutValue(Hkcr("k"), "", RegValue{reg::REG_SZ, {'a', 0xED, 0xA0, 0x80, 0}});
+         },
+         fetch},
+        {"a number whose fetch is refused",
+         [](MemoryRegistry& s) {
+             PutDword(s, Hkcr("k"));
+             s.FailValueReads(Hkcr("k"));
+         },
+         type},
+        {"a number", [](MemoryRegistry& s) { PutDword(s, Hkcr("k")); }, type},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryRegistry store;
+        c.put(store);
+        TRegistry reg(store);
+        reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
+        ASSERT_TRUE(reg.OpenKeyReadOnly("k"));
+        try {
+            reg.ReadText("");
+            ADD_FAILURE() << "nothing raised";
+        } catch (const ERegistryException& error) {
+            EXPECT_EQ(error.Message(), c.error);
+        }
+    }
+}
+
+// The fault of a link inside a ProgID that points at HKEY_CLASSES_ROOT
+// itself: nothing opened for writing or deleting reaches through it.
+TEST(TRegistryLinks, ALinkToTheRootOfTheClassesIsNeverPassed) {
+    MemoryRegistry store;
+    PutAssociation(store, ".txt", "txtfile");
+    store.AddKey(Hkcr("QuorvenProject\\shell"));
+    store.AddLink(Hkcr("QuorvenProject\\shell\\open"), "HKCR");
+    const auto before = store.Dump();
+    TRegistry reg(store);
+    reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
+
+    ASSERT_TRUE(reg.OpenKeyReadOnly("QuorvenProject\\shell\\open\\.txt"))
+        << "reading follows the link";
+    reg.CloseKey();
+    EXPECT_FALSE(reg.OpenKey("QuorvenProject\\shell\\open\\command", true));
+    EXPECT_FALSE(reg.OpenKey("QuorvenProject\\shell\\open\\.txt", false));
+    EXPECT_FALSE(reg.DeleteKey("QuorvenProject\\shell\\open\\.txt"));
+    EXPECT_EQ(store.Dump(), before);
+    EXPECT_FALSE(reg.HasCurrentKey());
+
+    ASSERT_TRUE(reg.OpenKey("QuorvenProject\\shell\\open", false));
+    EXPECT_TRUE(reg.CurrentKeyIsLink());
+    EXPECT_TRUE(reg.GetKeyNames().empty());
+    reg.CloseKey();
+    EXPECT_TRUE(reg.DeleteKey("QuorvenProject\\shell\\open"));
+    EXPECT_FALSE(store.KeyExists(Hkcr("QuorvenProject\\shell\\open")));
+    EXPECT_TRUE(store.KeyExists(Hkcr(".txt")));
+    EXPECT_TRUE(store.KeyExists(Hkcr("txtfile\\shell\\open\\command")));
+    EXPECT_EQ(store.OpenHandleCount(), 0u);
+}
+
+// A key whose link value cannot be asked about may be a link: no path
+// passes it, and nothing is made below it.
+TEST(TRegistryLinks, AKeyThatCannotBeToldFromALinkIsNotPassed) {
+    MemoryRegistry store;
+    store.AddKey(Hkcr("QuorvenProject"));
+    store.SetFaultHook([](const RegCall& call) {
+        return call.op == RegOp::QueryValue && call.valueName == reg::kSymbolicLinkValue
+                   ? reg::ERROR_ACCESS_DENIED
+                   : reg::ERROR_SUCCESS;
+    });
+    TRegistry reg(store);
+    reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
+    EXPECT_FALSE(reg.OpenKey("QuorvenProject\\DefaultIcon", true));
+    EXPECT_FALSE(store.KeyExists(Hkcr("QuorvenProject\\DefaultIcon")));
+    EXPECT_TRUE(reg.OpenKey("QuorvenProject", false)) << "the last name is opened as itself";
+    EXPECT_TRUE(reg.CurrentKeyIsLink());
+    EXPECT_FALSE(reg.DeleteKey("\\QuorvenProject\\DefaultIcon"));
+    reg.CloseKey();
+    EXPECT_EQ(store.OpenHandleCount(), 0u);
+}
+
+// A link into another tree: opened as itself at the end of a path, never
+// passed, and nothing is made in the tree it points into.
+TEST(TRegistryLinks, ALinkIntoAnotherTreeIsOpenedButNeverPassed) {
+    MemoryRegistry store;
+    store.AddLink(Hkcr("A\\B\\Link"), "HKLM\\Software");
+    TRegistry reg(store);
+    reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
+    store.AddKey("HKLM\\Software\\Existing");
+    EXPECT_TRUE(reg.OpenKey("A\\B\\Link", true));
+    EXPECT_TRUE(reg.CurrentKeyIsLink());
+    reg.CloseKey();
+    EXPECT_FALSE(reg.OpenKey("A\\B\\Link\\X", true));
+    EXPECT_FALSE(reg.OpenKey("A\\B\\Link\\Existing", false));
+    ASSERT_TRUE(reg.OpenKeyReadOnly("A\\B\\Link\\Existing")) << "reading follows it";
+    reg.CloseKey();
+    EXPECT_EQ(store.Dump("HKLM"),
+              (std::vector<std::string>{"HKLM\\Software", "HKLM\\Software\\Existing"}));
+}
+
+} // namespace
+} // namespace tarvex::testing
