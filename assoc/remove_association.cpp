@@ -17,20 +17,37 @@ bool KeyExists(TRegistry& reg, const std::string& path) {
 
 } // namespace
 
+namespace {
+
+// The tree deletion over the registry's own names, so that a subkey whose
+// name the code page cannot spell is deleted like any other. A link key is
+// opened as itself (it has no subkeys then) and deleted; its target is never
+// entered.
+void DeleteNativeTree(TRegistry& reg, const NativePath& path) {
+    if (!reg.OpenKey(path, false)) {
+        return;
+    }
+    std::vector<std::string> subKeys;
+    if (!reg.CurrentKeyIsLink()) {
+        reg.GetNativeKeyNames(subKeys);
+    }
+    for (const std::string& name : subKeys) {
+        reg.CloseKey();
+        DeleteNativeTree(reg, NativePath{path.text + "\\" + name});
+    }
+    reg.CloseKey();
+    reg.DeleteKey(path);
+}
+
+} // namespace
+
 void DeleteKeyTree(TRegistry& reg, const std::string& path) {
     if (path.empty()) {
         return; // an empty path names the root itself
     }
-    if (!reg.OpenKey(path, false)) {
-        return;
+    if (const auto native = reg.Native(path)) {
+        DeleteNativeTree(reg, *native);
     }
-    const std::vector<std::string> subKeys = reg.GetKeyNames();
-    for (const std::string& name : subKeys) {
-        reg.CloseKey();
-        DeleteKeyTree(reg, path + "\\" + name);
-    }
-    reg.CloseKey();
-    reg.DeleteKey(path);
 }
 
 bool RemoveAssociation(TRegistry& reg, std::string extension, ProgIdUses& uses) {

@@ -40,7 +40,9 @@ bool SetAssociation(TRegistry& reg, std::string extension, const AssociationValu
         {progId + "\\shell\\open\\command", &values.openCommand},
     }};
     for (const auto& [path, text] : steps) {
-        if (!reg.OpenKey(path, true)) {
+        // Nothing is written through a link: the opening refuses a path that
+        // runs through one, and a link at the path's end is opened as itself.
+        if (!reg.OpenKey(path, true) || reg.CurrentKeyIsLink()) {
             return false;
         }
         reg.WriteString("", *text);
