@@ -178,4 +178,60 @@ bool DeleteTree(const std::string& path) {
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
+namespace {
+
+// The NT path of a key under HKCR or HKLM, as a link's target names it.
+std::wstring NtPathOf(const std::string& path) {
+    const auto [root, subKey] = SplitPath(path);
+    std::wstring nt = root == HKEY_CLASSES_ROOT ? L"\\Registry\\Machine\\Software\\Classes"
+                                                : L"\\Registry\\Machine";
+    const std::wstring rest(subKey.begin(), subKey.end()); // ASCII test names
+    return rest.empty() ? nt : nt + L"\\" + rest;
+}
+
+} // namespace
+
+bool CreateLink(const std::string& path, const std::string& targetPath) {
+    const auto [root, subKey] = SplitPath(path);
+    OpenKey key;
+    if (root == nullptr ||
+        RegCreateKeyExA(root, subKey.c_str(), 0, nullptr, REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS,
+                        nullptr, key.Out(), nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    // The target without a terminating zero, which would count as part of
+    // its last name.
+    const std::wstring target = NtPathOf(targetPath);
+    return RegSetValueExW(key.Get(), L"SymbolicLinkValue", 0, REG_LINK,
+                          reinterpret_cast<const BYTE*>(target.data()),
+                          static_cast<DWORD>(target.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+bool DeleteLink(const std::string& path) {
+    const auto [root, subKey] = SplitPath(path);
+    OpenKey key;
+    const LONG status = root == nullptr ? ERROR_INVALID_PARAMETER
+                                        : RegOpenKeyExA(root, subKey.c_str(), REG_OPTION_OPEN_LINK,
+                                                        DELETE, key.Out());
+    if (status == ERROR_FILE_NOT_FOUND) {
+        return true;
+    }
+    using NtDeleteKeyFn = LONG(NTAPI*)(HANDLE);
+    const auto deleteKey = reinterpret_cast<NtDeleteKeyFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtDeleteKey")));
+    return status == ERROR_SUCCESS && deleteKey != nullptr && deleteKey(key.Get()) == 0;
+}
+
+bool IsLink(const std::string& path) {
+    const auto [root, subKey] = SplitPath(path);
+    OpenKey key;
+    DWORD type = REG_NONE;
+    return root != nullptr &&
+           RegOpenKeyExA(root, subKey.c_str(), REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, key.Out()) ==
+               ERROR_SUCCESS &&
+           RegQueryValueExA(key.Get(), "SymbolicLinkValue", nullptr, &type, nullptr, nullptr) ==
+               ERROR_SUCCESS &&
+           type == REG_LINK;
+}
+
 } // namespace tarvex::e2e
