@@ -180,6 +180,53 @@ bool DeleteTree(const std::string& path) {
 
 namespace {
 
+std::wstring Utf16(const std::string& utf8) {
+    if (utf8.empty()) {
+        return {};
+    }
+    const int length = static_cast<int>(utf8.size());
+    std::wstring wide(
+        static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0)),
+        L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(),
+                        static_cast<int>(wide.size()));
+    return wide;
+}
+
+} // namespace
+
+bool CreateKeyWithDefaultUtf8(const std::string& path, const std::string& text) {
+    const auto [root, subKey] = SplitPath(path);
+    OpenKey key;
+    if (root == nullptr ||
+        RegCreateKeyExW(root, Utf16(subKey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        key.Out(), nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    const std::wstring wide = Utf16(text);
+    return RegSetValueExW(key.Get(), nullptr, 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(wide.c_str()),
+                          static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+bool KeyExistsUtf8(const std::string& path) {
+    const auto [root, subKey] = SplitPath(path);
+    OpenKey key;
+    return root != nullptr &&
+           RegOpenKeyExW(root, Utf16(subKey).c_str(), 0, KEY_READ, key.Out()) == ERROR_SUCCESS;
+}
+
+bool DeleteTreeUtf8(const std::string& path) {
+    const auto [root, subKey] = SplitPath(path);
+    if (root == nullptr || subKey.empty()) {
+        return false; // never a whole root
+    }
+    const LONG status = RegDeleteTreeW(root, Utf16(subKey).c_str());
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
+namespace {
+
 // The NT path of a key under HKCR or HKLM, as a link's target names it.
 std::wstring NtPathOf(const std::string& path) {
     const auto [root, subKey] = SplitPath(path);
