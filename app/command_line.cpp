@@ -13,7 +13,7 @@ namespace {
 
 void Check(CommandLine& cmd) {
     const std::string& extension = cmd.strings.extension;
-    if (IsAssociated(cmd.reg, extension)) {
+    if (IsAssociated(cmd.reg, RoutineExtension(cmd))) {
         ShowMsg(cmd.app, cid_info(),
                 "Extension '" + extension + "' is REGISTERED with Quorven IDE.");
     } else {
@@ -24,7 +24,13 @@ void Check(CommandLine& cmd) {
 
 } // namespace
 
-void HandleArgument(CommandLine& cmd, const std::string& argument, std::size_t position) {
+std::string RoutineExtension(const CommandLine& cmd) {
+    return cmd.exact ? cmd.strings.extension : "\\" + cmd.strings.extension;
+}
+
+void HandleArgument(CommandLine& cmd, const std::string& argument, std::size_t position,
+                    bool exact) {
+    cmd.exact = exact;
     cmd.strings.switchText = argument.substr(0, 2);
     cmd.strings.extension = argument.size() > 2 ? argument.substr(2) : std::string();
 
@@ -59,13 +65,13 @@ void HandleArgument(CommandLine& cmd, const std::string& argument, std::size_t p
 }
 
 int RunCommandLine(gui::TApplication& app, reg::RawRegistry& registry, ShellNotifier& shell,
-                   const std::vector<std::string>& args) {
+                   const std::vector<CommandArgument>& args) {
     ProgramStrings strings;
     auto reg = std::make_unique<TRegistry>(registry);
     try {
         CommandLine cmd{app, shell, *reg, strings};
         for (std::size_t i = 0; i < args.size(); ++i) {
-            HandleArgument(cmd, args[i], i + 1);
+            HandleArgument(cmd, args[i].text, i + 1, args[i].exact);
         }
     } catch (const std::exception& error) {
         // The remaining arguments are not handled; the run ends when the

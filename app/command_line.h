@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/gui/application.h"
+#include "platform/platform.h"
 #include "platform/registry/registry.h"
 #include "platform/shell.h"
 
@@ -30,16 +31,26 @@ struct CommandLine {
     ShellNotifier& shell;
     TRegistry& reg;
     ProgramStrings& strings;
+    // Whether the argument being handled is spelt exactly in the code page.
+    bool exact = true;
 };
 
-// Handles the argument at 'position' (counted from 1). A registry error
-// passes out uncaught.
-void HandleArgument(CommandLine& cmd, const std::string& argument, std::size_t position);
+// The extension of the argument being handled as the routines are to get
+// it. An argument the code page cannot spell exactly names no key: the
+// routines get a text holding "\", which names no extension key (check
+// false, set fails, remove deletes nothing), while messages show the
+// extension as converted, with "?" for what the code page lacks.
+std::string RoutineExtension(const CommandLine& cmd);
+
+// Handles the argument at 'position' (counted from 1); exact as in
+// CommandArgument. A registry error passes out uncaught.
+void HandleArgument(CommandLine& cmd, const std::string& argument, std::size_t position,
+                    bool exact = true);
 
 // Handles all arguments in order with one registry object, then terminates
 // the application. A registry error ends the run at its argument with the
 // application's error report: status 217 after OK, 0 otherwise.
 int RunCommandLine(gui::TApplication& app, reg::RawRegistry& registry, ShellNotifier& shell,
-                   const std::vector<std::string>& args);
+                   const std::vector<CommandArgument>& args);
 
 } // namespace tarvex

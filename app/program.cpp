@@ -6,6 +6,15 @@
 namespace tarvex {
 
 int RunProgram(const Platform& platform, const std::vector<std::string>& args) {
+    std::vector<CommandArgument> exact;
+    exact.reserve(args.size());
+    for (const std::string& arg : args) {
+        exact.push_back({arg, true});
+    }
+    return RunProgramWith(platform, exact);
+}
+
+int RunProgramWith(const Platform& platform, const std::vector<CommandArgument>& args) {
     gui::TApplication application(platform.gui);
     application.Initialize();
     if (args.empty()) {

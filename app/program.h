@@ -11,5 +11,8 @@
 namespace tarvex {
 
 int RunProgram(const Platform& platform, const std::vector<std::string>& args);
+// The same with the arguments as the platform took them from the command
+// line, each telling whether the code page spells it exactly.
+int RunProgramWith(const Platform& platform, const std::vector<CommandArgument>& args);
 
 } // namespace tarvex

@@ -20,8 +20,8 @@ void SetSwitch(CommandLine& cmd) {
     s.openCommand = kOpenCommand;
 
     const std::string& extension = s.extension;
-    if (SetAssociation(cmd.reg, extension, s.progId, s.description, s.verbText, s.openCommand,
-                       s.iconPath)) {
+    if (SetAssociation(cmd.reg, RoutineExtension(cmd), s.progId, s.description, s.verbText,
+                       s.openCommand, s.iconPath)) {
         NotifyAssociationsChanged(cmd.shell);
         ShowMsg(cmd.app, cid_info(), "Assocciation of '" + extension + "' file type is succesful.");
     } else {
@@ -34,13 +34,13 @@ void UnsetSwitch(CommandLine& cmd) {
     if (FindFileTypeByToken(extension) == nullptr) {
         return;
     }
-    if (!IsAssociated(cmd.reg, extension)) {
+    if (!IsAssociated(cmd.reg, RoutineExtension(cmd))) {
         ShowMsg(cmd.app, cid_warn(),
                 "Extension '" + extension + "' is NOT registered with Quorven IDE.\r" +
                     "Nothing to delete...");
         return;
     }
-    if (RemoveAssociation(cmd.reg, extension)) {
+    if (RemoveAssociation(cmd.reg, RoutineExtension(cmd))) {
         NotifyAssociationsChanged(cmd.shell);
         ShowMsg(cmd.app, cid_info(),
                 "Disassocciation of '" + extension + "' file type is succesful.");

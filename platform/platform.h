@@ -7,12 +7,23 @@
 #include "platform/registry/raw_registry.h"
 #include "platform/shell.h"
 
+#include <string>
+
 namespace tarvex {
 
 struct Platform {
     reg::RawRegistry& registry;
     ShellNotifier& shell;
     gui::GuiBackend& gui;
+};
+
+// One command-line argument in the ANSI code page. exact is false when the
+// argument as typed holds a character the code page cannot spell exactly;
+// text then holds the spelling with the default character ("?") in its
+// place.
+struct CommandArgument {
+    std::string text;
+    bool exact = true;
 };
 
 } // namespace tarvex

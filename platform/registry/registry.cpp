@@ -67,9 +67,9 @@ bool TRegistry::NativeName(const std::string& name, std::string* native) const {
 }
 
 bool TRegistry::IsLink(reg::Key key) {
+    // Only the type is asked for, so no data is fetched.
     std::uint32_t type = reg::REG_NONE;
-    std::uint32_t size = 0;
-    const long status = api_.QueryValue(key, reg::kSymbolicLinkValue, &type, nullptr, &size);
+    const long status = api_.QueryValue(key, reg::kSymbolicLinkValue, &type, nullptr, nullptr);
     if (status == reg::ERROR_FILE_NOT_FOUND) {
         return false;
     }

@@ -4,12 +4,14 @@
 #pragma once
 
 #include "platform/gui/application.h"
+#include "platform/platform.h"
 #include "platform/registry/raw_registry.h"
 #include "platform/shell.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvex::win32 {
 
@@ -21,6 +23,9 @@ std::unique_ptr<reg::RawRegistry> CreateRegistry();
 std::optional<std::string> KeyNtPath(reg::Key key);
 // SHChangeNotify of shell32.
 std::unique_ptr<ShellNotifier> CreateShellNotifier();
+// The program's arguments from the Unicode command line (GetCommandLineW,
+// CommandLineToArgvW), each converted to the ANSI code page exactly.
+std::vector<CommandArgument> CommandLineArguments();
 // Windows, controls, message boxes and the message loop over user32/comctl32.
 std::unique_ptr<gui::GuiBackend> CreateGuiBackend();
 

@@ -1,5 +1,6 @@
 #include "tests/conformance/registry_conformance.h"
 
+#include <cctype>
 #include <optional>
 #include <random>
 #include <utility>
@@ -680,6 +681,17 @@ TEST_P(RegistryConformance, ALinkToAMissingKeyFindsNothingButCreateMakesTheTarge
     withZero.push_back(0);
     ASSERT_EQ(Set(key, kSymbolicLinkValue, REG_LINK, withZero), ERROR_SUCCESS);
     EXPECT_EQ(Open(Scratch(), "Zero").status, ERROR_FILE_NOT_FOUND);
+
+    // The target's names compare without case, like any key name.
+    ASSERT_EQ(Api().CreateKey(Scratch(), "Upper", REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    ScopedKey upper(&Api(), key);
+    std::string shouted = NtPathBelowScratch("Real");
+    for (char& c : shouted) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    ASSERT_EQ(Set(key, kSymbolicLinkValue, REG_LINK, Bytes(shouted)), ERROR_SUCCESS);
+    EXPECT_EQ(Open(Scratch(), "Upper").status, ERROR_SUCCESS);
 }
 
 // ---------------------------------------------------------------------------

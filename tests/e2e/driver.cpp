@@ -270,15 +270,43 @@ bool CanCreateWindows(std::string* why) {
     return true;
 }
 
+namespace {
+
+std::wstring WideFromUtf8(const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int length = static_cast<int>(text.size());
+    std::wstring wide(
+        static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0)),
+        L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(),
+                        static_cast<int>(wide.size()));
+    return wide;
+}
+
+} // namespace
+
 Process Process::Start(const std::string& program, const std::vector<std::string>& args,
-                       std::string* error) {
+                       std::string* error, bool utf8) {
     std::string commandLine = BuildCommandLine(program, args);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     Process process;
-    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &info)) {
+    BOOL started = FALSE;
+    if (utf8) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        const std::wstring wideProgram = WideFromUtf8(program);
+        std::wstring wideCommandLine = WideFromUtf8(commandLine);
+        started = CreateProcessW(wideProgram.c_str(), wideCommandLine.data(), nullptr, nullptr,
+                                 FALSE, 0, nullptr, nullptr, &startup, &info);
+    } else {
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                                 nullptr, nullptr, &startup, &info);
+    }
+    if (!started) {
         if (error != nullptr) {
             *error = "cannot start " + program + " (error " + std::to_string(GetLastError()) + ")";
         }
@@ -389,7 +417,7 @@ RunResult RunAndAnswer(const std::string& program, const std::vector<std::string
     if (!CanCreateWindows(&result.error)) {
         return result;
     }
-    Process process = Process::Start(program, args, &result.error);
+    Process process = Process::Start(program, args, &result.error, options.utf8Arguments);
     if (!process.Started()) {
         return result;
     }

@@ -64,9 +64,11 @@ bool CanCreateWindows(std::string* why);
 class Process {
 public:
     // Starts program (a Windows path) with the arguments; on failure the
-    // result is not Started() and error says why.
+    // result is not Started() and error says why. With utf8, program and
+    // arguments are UTF-8 and reach the program through CreateProcessW, as
+    // typed in a Unicode console; otherwise they are ANSI (CreateProcessA).
     static Process Start(const std::string& program, const std::vector<std::string>& args,
-                         std::string* error);
+                         std::string* error, bool utf8 = false);
 
     Process() = default;
     ~Process();
@@ -122,6 +124,8 @@ struct RunOptions {
     // The answer to the n-th box; OK for every box past the end of the list.
     std::vector<Answer> answers;
     milliseconds timeout = kDefaultTimeout;
+    // The arguments are UTF-8, to be passed as Unicode (see Process::Start).
+    bool utf8Arguments = false;
 };
 
 struct RunResult {

@@ -178,4 +178,107 @@ bool DeleteTree(const std::string& path) {
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
+namespace {
+
+std::wstring Utf16(const std::string& utf8) {
+    if (utf8.empty()) {
+        return {};
+    }
+    const int length = static_cast<int>(utf8.size());
+    std::wstring wide(
+        static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0)),
+        L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(),
+                        static_cast<int>(wide.size()));
+    return wide;
+}
+
+} // namespace
+
+bool CreateKeyWithDefaultUtf8(const std::string& path, const std::string& text) {
+    const auto [root, subKey] = SplitPath(path);
+    OpenKey key;
+    if (root == nullptr ||
+        RegCreateKeyExW(root, Utf16(subKey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        key.Out(), nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    const std::wstring wide = Utf16(text);
+    return RegSetValueExW(key.Get(), nullptr, 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(wide.c_str()),
+                          static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+bool KeyExistsUtf8(const std::string& path) {
+    const auto [root, subKey] = SplitPath(path);
+    OpenKey key;
+    return root != nullptr &&
+           RegOpenKeyExW(root, Utf16(subKey).c_str(), 0, KEY_READ, key.Out()) == ERROR_SUCCESS;
+}
+
+bool DeleteTreeUtf8(const std::string& path) {
+    const auto [root, subKey] = SplitPath(path);
+    if (root == nullptr || subKey.empty()) {
+        return false; // never a whole root
+    }
+    const LONG status = RegDeleteTreeW(root, Utf16(subKey).c_str());
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
+namespace {
+
+// The NT path of a key under HKCR or HKLM, as a link's target names it.
+std::wstring NtPathOf(const std::string& path) {
+    const auto [root, subKey] = SplitPath(path);
+    std::wstring nt = root == HKEY_CLASSES_ROOT ? L"\\Registry\\Machine\\Software\\Classes"
+                                                : L"\\Registry\\Machine";
+    const std::wstring rest(subKey.begin(), subKey.end()); // ASCII test names
+    return rest.empty() ? nt : nt + L"\\" + rest;
+}
+
+} // namespace
+
+bool CreateLink(const std::string& path, const std::string& targetPath) {
+    const auto [root, subKey] = SplitPath(path);
+    OpenKey key;
+    if (root == nullptr ||
+        RegCreateKeyExA(root, subKey.c_str(), 0, nullptr, REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS,
+                        nullptr, key.Out(), nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    // The target without a terminating zero, which would count as part of
+    // its last name.
+    const std::wstring target = NtPathOf(targetPath);
+    return RegSetValueExW(key.Get(), L"SymbolicLinkValue", 0, REG_LINK,
+                          reinterpret_cast<const BYTE*>(target.data()),
+                          static_cast<DWORD>(target.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+bool DeleteLink(const std::string& path) {
+    const auto [root, subKey] = SplitPath(path);
+    OpenKey key;
+    const LONG status = root == nullptr ? ERROR_INVALID_PARAMETER
+                                        : RegOpenKeyExA(root, subKey.c_str(), REG_OPTION_OPEN_LINK,
+                                                        DELETE, key.Out());
+    if (status == ERROR_FILE_NOT_FOUND) {
+        return true;
+    }
+    using NtDeleteKeyFn = LONG(NTAPI*)(HANDLE);
+    const auto deleteKey = reinterpret_cast<NtDeleteKeyFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtDeleteKey")));
+    return status == ERROR_SUCCESS && deleteKey != nullptr && deleteKey(key.Get()) == 0;
+}
+
+bool IsLink(const std::string& path) {
+    const auto [root, subKey] = SplitPath(path);
+    OpenKey key;
+    DWORD type = REG_NONE;
+    return root != nullptr &&
+           RegOpenKeyExA(root, subKey.c_str(), REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, key.Out()) ==
+               ERROR_SUCCESS &&
+           RegQueryValueExA(key.Get(), "SymbolicLinkValue", nullptr, &type, nullptr, nullptr) ==
+               ERROR_SUCCESS &&
+           type == REG_LINK;
+}
+
 } // namespace tarvex::e2e

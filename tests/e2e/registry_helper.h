@@ -39,6 +39,21 @@ bool CreateKey(const std::string& path);
 std::optional<DefaultValue> ReadDefault(const std::string& path);
 bool KeyExists(const std::string& path);
 // Deletes the key with everything below it; true also when it did not exist.
+// RegDeleteTree follows links: delete links first with DeleteLink.
 bool DeleteTree(const std::string& path);
+
+// The same through the UTF-16 calls, with path and text in UTF-8: for names
+// and texts the ANSI code page cannot spell.
+bool CreateKeyWithDefaultUtf8(const std::string& path, const std::string& text);
+bool KeyExistsUtf8(const std::string& path);
+bool DeleteTreeUtf8(const std::string& path);
+
+// Link keys. CreateLink makes a link key at path whose target is the key at
+// targetPath under HKCR or HKLM (which need not exist); DeleteLink deletes
+// the link itself (true also when it did not exist); IsLink tells whether
+// the key at path is a link.
+bool CreateLink(const std::string& path, const std::string& targetPath);
+bool DeleteLink(const std::string& path);
+bool IsLink(const std::string& path);
 
 } // namespace tarvex::e2e

@@ -162,6 +162,63 @@ INSTANTIATE_TEST_SUITE_P(Answers, RegistryErrorTest,
                                            ErrorAnswerCase{gui::IDCANCEL, 0},
                                            ErrorAnswerCase{0, 0}));
 
+// Arguments typed with characters the code page cannot spell ("-u.p\u0101s",
+// "-s.qpi\u0416") reach the program as "?" spellings that are not exact. They
+// show as converted, but name no key: nothing is checked, set or removed
+// under the "?" spelling or under any best fit of it.
+struct InexactCase {
+    std::string name;
+    std::string argument; // as converted to the code page
+    bool exact;
+    Boxes boxes;
+};
+
+class InexactArgumentTest : public ::testing::TestWithParam<InexactCase> {};
+
+TEST_P(InexactArgumentTest, NamesNoKeyAndShowsTheDefaultCharacter) {
+    ProgramHarness h;
+    PutAssociation(h.store, kFileTypes[0]);             // .qpi
+    PutAssociation(h.store, kFileTypes[4]);             // .pas
+    PutAssociation(h.store, ".p?s", "QuorvenUnit");     // what a "?" would name
+    PutAssociation(h.store, ".qpi?", "QuorvenProject"); // likewise
+    const auto before = h.store.Dump();
+
+    EXPECT_EQ(h.RunWith({{GetParam().argument, GetParam().exact}}), 0);
+
+    EXPECT_EQ(h.Boxes(), GetParam().boxes);
+    EXPECT_EQ(h.store.Dump(), before) << "nothing set or removed";
+    EXPECT_TRUE(h.shell.notifications.empty());
+    EXPECT_EQ(h.store.OpenHandleCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inexact, InexactArgumentTest,
+    ::testing::Values(
+        InexactCase{"UnsetOfATextWithoutAToken", "-u.p?s", false, {}},
+        InexactCase{"SetFails",
+                    "-s.qpi?",
+                    false,
+                    {{"Error:", "Assocciation of '.qpi?' file type failed."}}},
+        InexactCase{"CheckIsNotRegisteredThoughTheSpellingHasAKey",
+                    "-c.p?s",
+                    false,
+                    {NotRegistered(".p?s")}},
+        InexactCase{"UnsetHasNothingToDelete",
+                    "-u.qpi?",
+                    false,
+                    {{"Warning:", "Extension '.qpi?' is NOT registered with Quorven IDE.\r"
+                                  "Nothing to delete..."}}},
+        InexactCase{"ShortArgumentsShowAsConverted", "-?", false, {NoValue(1, "-?")}},
+        InexactCase{"AnExactQuestionMarkIsAName", "-c.p?s", true, {Registered(".p?s")}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CommandLineTest, AnInexactArgumentTakesNothingFromTheNextOne) {
+    ProgramHarness h;
+    PutAssociation(h.store, kFileTypes[0]);
+    EXPECT_EQ(h.RunWith({CommandArgument{"-c.qpi?", false}, CommandArgument{"-c.qpi", true}}), 0);
+    EXPECT_EQ(h.Boxes(), (Boxes{NotRegistered(".qpi?"), Registered(".qpi")}));
+}
+
 TEST(CommandLineTest, ProgramStringsCarryTheLastArgument) {
     ProgramHarness h;
     gui::TApplication app(h.gui);

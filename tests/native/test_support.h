@@ -69,6 +69,10 @@ public:
     int Run(const std::vector<std::string>& args) {
         return RunProgram(Platform{store, shell, gui}, args);
     }
+    // With arguments as the platform takes them, exact or not.
+    int RunWith(const std::vector<CommandArgument>& args) {
+        return RunProgramWith(Platform{store, shell, gui}, args);
+    }
 
     // The boxes shown, as (caption, text) pairs.
     std::vector<std::pair<std::string, std::string>> Boxes() const {
