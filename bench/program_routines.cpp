@@ -70,7 +70,7 @@ bool SetThenTimeUnset(reg::RawRegistry& api, double* milliseconds) {
     memory::RecordingShell shell;
     gui::TApplication app(gui);
     const auto start = std::chrono::steady_clock::now();
-    RunCommandLine(app, api, shell, {"-u.qpi"});
+    RunCommandLine(app, api, shell, {CommandArgument{"-u.qpi", true}});
     *milliseconds = MsSince(start);
     return gui.boxes.size() == 1 &&
            gui.boxes[0].text == "Disassocciation of '.qpi' file type is succesful.";
