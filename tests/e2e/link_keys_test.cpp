@@ -18,8 +18,9 @@ const std::string kTarvex = WindowsPathOf(TARVEX_EXE);
 
 const std::vector<std::string> kLinks{"HKCR\\QuorvenProject\\Evil", "HKCR\\.qpi",
                                       "HKCR\\QuorvenProject"};
-const std::vector<std::string> kTrees{"HKCR\\.qpi", "HKCR\\QuorvenProject", "HKCR\\Victim.Target",
-                                      "HKCR\\Victim.Ext", "HKCR\\Other.Editor"};
+const std::vector<std::string> kTrees{"HKCR\\.qpi",          "HKCR\\QuorvenProject",
+                                      "HKCR\\Victim.Target", "HKCR\\Victim.Ext",
+                                      "HKCR\\Victim.Prog",   "HKCR\\Other.Editor"};
 
 class LinkKeys : public ::testing::Test {
 protected:
@@ -63,16 +64,27 @@ TEST_F(LinkKeys, RemovalDeletesALinkInsideTheProgIdAndKeepsItsTarget) {
     EXPECT_EQ(Default("HKCR\\Victim.Target\\shell\\open\\command"), "victim.exe \"%1\"");
 }
 
-TEST_F(LinkKeys, SetWritesNothingThroughALinkedExtensionKey) {
+TEST_F(LinkKeys, SetWritesNothingThroughALinkedExtensionKeyAndUnsetDeletesOnlyTheLink) {
     Put("HKCR\\Victim.Ext", "Victim.Prog");
+    Put("HKCR\\Victim.Prog\\shell\\open\\command", "victim.exe \"%1\"");
     ASSERT_TRUE(CreateLink("HKCR\\.qpi", "HKCR\\Victim.Ext"));
 
     const RunResult run = RunAndAnswer(kTarvex, {"-s.qpi"});
     ASSERT_TRUE(run.Completed()) << run.error;
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_NE(run.boxes[0].text, "Assocciation of '.qpi' file type is succesful.");
+    EXPECT_EQ(run.boxes[0].text, "Assocciation of '.qpi' file type failed.");
     EXPECT_TRUE(IsLink("HKCR\\.qpi"));
     EXPECT_EQ(Default("HKCR\\Victim.Ext"), "Victim.Prog");
+
+    // The check reads through the link, as the shell would; the removal
+    // deletes the link alone.
+    const RunResult unset = RunAndAnswer(kTarvex, {"-u.qpi"});
+    ASSERT_TRUE(unset.Completed()) << unset.error;
+    ASSERT_EQ(unset.boxes.size(), 1u);
+    EXPECT_EQ(unset.boxes[0].text, "Disassocciation of '.qpi' file type is succesful.");
+    EXPECT_FALSE(KeyExists("HKCR\\.qpi"));
+    EXPECT_EQ(Default("HKCR\\Victim.Ext"), "Victim.Prog");
+    EXPECT_EQ(Default("HKCR\\Victim.Prog\\shell\\open\\command"), "victim.exe \"%1\"");
 }
 
 TEST_F(LinkKeys, SetWritesNothingThroughALinkedProgId) {
@@ -84,7 +96,7 @@ TEST_F(LinkKeys, SetWritesNothingThroughALinkedProgId) {
     const RunResult run = RunAndAnswer(kTarvex, {"-s.qpi"});
     ASSERT_TRUE(run.Completed()) << run.error;
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_NE(run.boxes[0].text, "Assocciation of '.qpi' file type is succesful.");
+    EXPECT_EQ(run.boxes[0].text, "Assocciation of '.qpi' file type failed.");
     EXPECT_TRUE(IsLink("HKCR\\QuorvenProject"));
     EXPECT_EQ(Default("HKCR\\Other.Editor"), "Other editor");
     EXPECT_EQ(Default("HKCR\\Other.Editor\\shell\\open"), "Edit");
