@@ -64,9 +64,11 @@ void RunOnce(const std::uint8_t* data, std::size_t size) {
     BoxAnswers answers(answerPattern);
     model::CommandLineRun modelRun(twin, args);
     const auto outsideBefore = fence.Outside(before);
+    const auto kept = KeysNoRunMayDelete(store, fence);
     gui.answer = [&](const memory::ShownBox& box) {
         Require(fence.Outside(store.Dump()) == outsideBefore,
                 "the run changed keys outside the associations it may change");
+        RequireKeysKept(store, kept, "the run");
         // Without arguments the dialog comes up; its refresh changes nothing.
         if (faultFree && !args.empty()) {
             model::CheckBoxTellsTheTruth(store, box);
@@ -82,6 +84,7 @@ void RunOnce(const std::uint8_t* data, std::size_t size) {
     };
 
     const int status = RunProgram(Platform{store, shell, gui}, args);
+    RequireKeysKept(store, kept, "the run");
     if (faultFree) {
         Require(store.Dump() == twin.Dump(), "the run left the registry other than the model does");
     }

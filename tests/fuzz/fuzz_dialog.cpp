@@ -110,6 +110,30 @@ BoxStates BoxesOf(const TfrmMain& form) {
     return states;
 }
 
+// The boxes a refresh that has just run ticked: all it showed ticked, or,
+// when a registry error stopped it, those before the first type whose check
+// raises. The refresh only reads, so a fresh check meets the same error.
+BoxStates TickedByRefresh(memory::MemoryRegistry& store, const TfrmMain& form, bool raised) {
+    BoxStates ticked = BoxesOf(form);
+    if (!raised) {
+        return ticked;
+    }
+    TRegistry reg(store);
+    bool stopped = false;
+    for (std::size_t i = 0; i < kFileTypes.size(); ++i) {
+        if (!stopped) {
+            try {
+                IsAssociated(reg, std::string(kFileTypes[i].extension));
+            } catch (const ERegistryException&) {
+                stopped = true;
+            }
+        }
+        ticked[i] = ticked[i] && !stopped;
+    }
+    Require(stopped, "the refresh raised, a fresh check of every type does not");
+    return ticked;
+}
+
 // The store matches the model's twin and the boxes the model's boxes.
 void RequireModelState(const memory::MemoryRegistry& store, const memory::MemoryRegistry& twin,
                        const TfrmMain& form, const model::DialogSession& session,
@@ -159,6 +183,7 @@ void RunOnce(const std::uint8_t* data, std::size_t size) {
     fence.AllowTableProgIds();
     const auto before = store.Dump();
     const auto outsideBefore = fence.Outside(before);
+    const auto kept = KeysNoRunMayDelete(store, fence);
     if (Verbose()) {
         PrintDump("registry", before);
     }
@@ -187,10 +212,9 @@ void RunOnce(const std::uint8_t* data, std::size_t size) {
                                : "the refresh on show did not raise, the model's does");
             RequireModelState(store, twin, form, session, "show");
         }
-        // A refresh ticks a box only by showing it ticked, so a box that
-        // was unticked right after every refresh since was not ticked by
-        // the last one, faults or not.
-        BoxStates mayBeTickedByRefresh = BoxesOf(form);
+        // Which boxes the last refresh ticked, faults or not: those it
+        // showed ticked before the type where it stopped.
+        BoxStates tickedByRefresh = TickedByRefresh(store, form, showRaised);
         for (const Action& action : actions) {
             if (app.Terminated()) {
                 break; // the loop has ended: no more input reaches the form
@@ -213,16 +237,18 @@ void RunOnce(const std::uint8_t* data, std::size_t size) {
             const auto dumpAfter = store.Dump();
             Require(fence.Outside(dumpAfter) == outsideBefore,
                     Describe(action) + " changed keys outside the seven associations");
+            RequireKeysKept(store, kept, Describe(action));
             if (action.kind == ActionKind::Apply) {
                 for (std::size_t i = 0; i < kFileTypes.size(); ++i) {
                     const std::string extension(kFileTypes[i].extension);
-                    Require(boxesBeforeAction[i] || mayBeTickedByRefresh[i] ||
+                    Require(boxesBeforeAction[i] || tickedByRefresh[i] ||
                                 TreeLines(dumpAfter, extension) == TreeLines(dumpBefore, extension),
                             "Apply changed " + extension + ", whose box no refresh ticked");
                 }
-                const BoxStates shown = BoxesOf(form);
-                for (std::size_t i = 0; i < kFileTypes.size(); ++i) {
-                    mayBeTickedByRefresh[i] = shown[i] || (boxShown && mayBeTickedByRefresh[i]);
+                // The shell hears of the change just before the refresh; an
+                // error before that leaves the last refresh's ticks.
+                if (shell.notifications.size() != notificationsBefore) {
+                    tickedByRefresh = TickedByRefresh(store, form, boxShown);
                 }
             }
             if (action.kind == ActionKind::Apply && !boxShown) {
@@ -250,6 +276,7 @@ void RunOnce(const std::uint8_t* data, std::size_t size) {
     };
 
     const int status = RunProgram(Platform{store, shell, gui}, {});
+    RequireKeysKept(store, kept, "the dialog");
     if (faultFree) {
         Require(store.Dump() == twin.Dump(), "the dialog left the registry other than the model");
     }

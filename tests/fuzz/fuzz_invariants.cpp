@@ -209,6 +209,45 @@ std::vector<std::string> ChangeFence::Outside(const std::vector<std::string>& du
     return outside;
 }
 
+namespace {
+
+void CollectKeys(const memory::MemoryRegistry& store, const std::string& path,
+                 std::vector<std::string>& keys) {
+    keys.push_back(path);
+    for (const std::string& name : store.SubKeyNames(path)) {
+        CollectKeys(store, path + "\\" + name, keys);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> KeysNoRunMayDelete(const memory::MemoryRegistry& store,
+                                            const ChangeFence& fence) {
+    std::vector<std::string> keys;
+    for (const FileType& type : kFileTypes) {
+        const std::string progId(type.progId);
+        if (!store.KeyExists("HKCR\\" + progId)) {
+            continue;
+        }
+        for (const std::string& name : store.SubKeyNames("HKCR")) {
+            if (!name.empty() && name.front() == '.' && !fence.Allows(name) &&
+                model::LeadsInto(store, name, progId)) {
+                CollectKeys(store, "HKCR\\" + progId, keys);
+                break;
+            }
+        }
+    }
+    return keys;
+}
+
+void RequireKeysKept(const memory::MemoryRegistry& store, const std::vector<std::string>& keys,
+                     const std::string& after) {
+    for (const std::string& key : keys) {
+        Require(store.KeyExists(key),
+                after + " deleted " + key + ", though an extension key it left leads there");
+    }
+}
+
 int BoxAnswers::operator()(const ShownBox& box) {
     const auto bit = static_cast<std::uint32_t>(boxes_.size() % 32);
     const int answer = ((pattern_ >> bit) & 1u) != 0 ? gui::IDOK : gui::IDCANCEL;

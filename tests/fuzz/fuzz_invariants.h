@@ -32,12 +32,23 @@ public:
 
     // The lines of a Dump() of HKCR outside every allowed tree.
     std::vector<std::string> Outside(const std::vector<std::string>& dump) const;
+    // True when the key at path (below HKCR) lies in an allowed tree.
+    bool Allows(const std::string& path) const { return Allowed("HKCR\\" + path); }
 
 private:
     bool Allowed(const std::string& line) const;
 
     std::vector<std::string> trees_; // "hkcr\<path>", in lower case
 };
+
+// The keys (test paths) of every table ProgID's tree that an extension key
+// outside the fence leads into, or might lead into: a run changes no such
+// extension key, so the ProgID is never its to delete, whatever faults the
+// registry holds.
+std::vector<std::string> KeysNoRunMayDelete(const memory::MemoryRegistry& store,
+                                            const ChangeFence& fence);
+void RequireKeysKept(const memory::MemoryRegistry& store, const std::vector<std::string>& keys,
+                     const std::string& after);
 
 // Every message box shown, with the answer it got.
 struct AnsweredBox {

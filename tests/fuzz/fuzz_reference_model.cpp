@@ -144,16 +144,19 @@ KeyNamed NamedBy(const memory::MemoryRegistry& store, const std::string& extensi
     return {KeyNamed::Kind::Tree, LowerCase(path.substr(start, length))};
 }
 
+bool LeadsInto(const memory::MemoryRegistry& store, const std::string& extensionKey,
+               const std::string& progIdKey) {
+    const KeyNamed named = NamedBy(store, extensionKey);
+    return named.kind == KeyNamed::Kind::Unknown ||
+           (named.kind == KeyNamed::Kind::Tree &&
+            named.top == LowerCase(progIdKey.substr(0, progIdKey.find('\\'))));
+}
+
 bool UsedElsewhere(const memory::MemoryRegistry& store, const std::string& progIdKey,
                    const std::string& extensionKey) {
-    const std::string top = LowerCase(progIdKey.substr(0, progIdKey.find('\\')));
     for (const std::string& name : store.SubKeyNames("HKCR")) {
-        if (name.empty() || name.front() != '.' || SameName(name, extensionKey)) {
-            continue;
-        }
-        const KeyNamed named = NamedBy(store, name);
-        if (named.kind == KeyNamed::Kind::Unknown ||
-            (named.kind == KeyNamed::Kind::Tree && named.top == top)) {
+        if (!name.empty() && name.front() == '.' && !SameName(name, extensionKey) &&
+            LeadsInto(store, name, progIdKey)) {
             return true;
         }
     }

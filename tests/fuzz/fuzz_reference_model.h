@@ -45,6 +45,9 @@ struct KeyNamed {
 };
 KeyNamed NamedBy(const memory::MemoryRegistry& store, const std::string& extensionKey);
 
+// The root extension key leads into the tree of the ProgID key, or might.
+bool LeadsInto(const memory::MemoryRegistry& store, const std::string& extensionKey,
+               const std::string& progIdKey);
 // Another root extension key leads into the tree of the ProgID key, or might.
 bool UsedElsewhere(const memory::MemoryRegistry& store, const std::string& progIdKey,
                    const std::string& extensionKey);
