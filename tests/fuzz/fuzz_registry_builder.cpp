@@ -183,7 +183,7 @@ std::vector<std::uint8_t> Bytes(std::string_view text) {
 
 RegValue ConsumeValue(FuzzedDataProvider& input, const std::string& text) {
     const auto withZero = Bytes(std::string(text) + '\0');
-    switch (Choice(input, 14)) {
+    switch (Choice(input, 16)) {
     case 0:
         return {reg::REG_SZ, withZero};
     case 1:
@@ -212,8 +212,12 @@ RegValue ConsumeValue(FuzzedDataProvider& input, const std::string& text) {
         return {reg::REG_SZ, {0}}; // only the terminating zero
     case 12:
         return {reg::REG_SZ, Bytes(std::string(text) + '\0' + '\0')}; // a doubled zero
-    default:
+    case 13:
         return {reg::REG_EXPAND_SZ, Bytes(std::string(text) + '\0' + "more")};
+    case 14: // longer than the first read's buffer: 300 separators, then the text
+        return {reg::REG_SZ, Bytes(std::string(300, '\\') + std::string(text) + '\0')};
+    default:
+        return {reg::REG_SZ, Bytes(std::string(text) + '\0' + std::string(300, 'x') + '\0')};
     }
 }
 

@@ -31,7 +31,8 @@ SWITCHES = ["-c", "-s", "-u", "-h", "-x", "x", "", "-C", "cu", "/s"]
 TYPES = ["qpi", "qpr", "qpk", "qfm", "pas", "pp", "inc"]
 VALUE_KINDS = ["sz", "sz-no-zero", "expand-sz", "dword", "binary", "none", "sz-empty",
                "none-empty", "sz-embedded-zero", "multi-sz", "qword", "sz-only-zero",
-               "sz-doubled-zero", "expand-sz-zero-more"]
+               "sz-doubled-zero", "expand-sz-zero-more", "sz-long-separators",
+               "sz-zero-long-tail"]
 STEPS = ["association", "extension-value", "progid-value", "key", "value", "fault",
          "remove-tree", "extension-key", "foreign-tree"]
 FAULTS = ["deny", "refuse-create", "fail-writes", "fail-reads", "refuse-delete",
@@ -276,6 +277,8 @@ def command_line_seeds():
                              ("expand-zero-and-more", "QuorvenProject", "expand-sz-zero-more"),
                              ("doubled-zero", "QuorvenProject", "sz-doubled-zero"),
                              ("key-inside", "QuorvenProject\\Embedded", "sz"),
+                             ("long-separators", "QuorvenProject", "sz-long-separators"),
+                             ("zero-long-tail", "QuorvenProject", "sz-zero-long-tail"),
                              ("two-leading-separators", "\\\\QuorvenProject", "sz"),
                              ("beyond-ascii", "Quorven\xc9", "sz")):
         s = Seed()
@@ -287,6 +290,15 @@ def command_line_seeds():
         s.answers(0xFF)
         s.direct(("HKCU", "pas", "remove", "pas"))
         seeds["resolved-" + name] = s
+
+    s = Seed()  # a value past the first read's buffer that leads elsewhere: -u.qpi
+    s.steps(2)  # deletes QuorvenProject
+    s.association("qpi", "QuorvenProject")
+    s.extension_value("pas", "OtherApp", kind="sz-long-separators")
+    s.arguments(("-u", "qpi"), ("-c", "pas"))
+    s.answers(0xFF)
+    s.direct(("HKCU", "pas", "remove", "pas"))
+    seeds["long-value-elsewhere"] = s
     return seeds
 
 
