@@ -414,6 +414,25 @@ def dialog_seeds():
     s.answers(0xFF)
     s.direct(("HKCU", "qpi", "check", "qpi"))
     seeds["progid-used-inside"] = s
+
+    s = Seed()  # .qpi's removal reads the other extensions; .qpr is set after that
+    s.steps(2)  # and then names QuorvenProjectSource, which .inc's removal must keep
+    s.association("inc", "QuorvenProjectSource")
+    s.association("qpi", "QuorvenProject")
+    s.actions([("untick", "qpi"), ("tick", "qpr"), ("untick", "inc"), ("apply", "qpi")], "exit")
+    s.answers(0xFF)
+    s.direct(("HKCU", "qpr", "check", "qpr"))
+    seeds["look-up-follows-sets"] = s
+
+    s = Seed()  # .qpr and .inc share QuorvenInclude: once Apply has removed .qpr,
+    s.steps(3)  # removing .inc deletes QuorvenInclude
+    s.association("inc", "QuorvenInclude")
+    s.association("qpi", "QuorvenProject")
+    s.extension_value("qpr", "QuorvenInclude")
+    s.actions([("untick", "qpi"), ("untick", "qpr"), ("untick", "inc"), ("apply", "qpi")], "exit")
+    s.answers(0xFF)
+    s.direct(("HKCU", "inc", "check", "inc"))
+    seeds["look-up-follows-removals"] = s
     return seeds
 
 
