@@ -258,6 +258,24 @@ void PutAssociation(FuzzedDataProvider& input, MemoryRegistry& store) {
     PutDefault(store, progId + "\\shell\\open\\command", command);
 }
 
+// Associations for all seven table extensions in one step: none, its own
+// ProgID, or another type's, so that one Apply meets several that share.
+void PutTableAssociations(FuzzedDataProvider& input, MemoryRegistry& store) {
+    for (const FileType& type : kFileTypes) {
+        const int how = Choice(input, 3);
+        if (how == 0) {
+            continue;
+        }
+        const FileType& named =
+            how == 1 ? type
+                     : kFileTypes[static_cast<std::size_t>(Choice(input, kFileTypes.size()))];
+        const std::string progId(named.progId);
+        PutDefault(store, std::string(type.extension), progId);
+        PutDefault(store, progId, std::string(named.description));
+        PutDefault(store, progId + "\\shell\\open\\command", std::string(kOpenCommand));
+    }
+}
+
 // A tree Tarvex never wrote: several levels with values of their own and,
 // for a program's ProgID, an open command of its own.
 void PutForeignTree(FuzzedDataProvider& input, MemoryRegistry& store) {
@@ -345,7 +363,7 @@ bool BuildRegistry(FuzzedDataProvider& input, MemoryRegistry& store) {
     bool faults = false;
     const int steps = Choice(input, 25);
     for (int step = 0; step < steps; ++step) {
-        switch (Choice(input, 9)) {
+        switch (Choice(input, 10)) {
         case 0:
             PutAssociation(input, store);
             break;
@@ -387,8 +405,11 @@ bool BuildRegistry(FuzzedDataProvider& input, MemoryRegistry& store) {
         case 7:
             PutKey(store, CleanPath(ExtensionKey(input)));
             break;
-        default:
+        case 8:
             PutForeignTree(input, store);
+            break;
+        default:
+            PutTableAssociations(input, store);
             break;
         }
     }

@@ -34,7 +34,7 @@ VALUE_KINDS = ["sz", "sz-no-zero", "expand-sz", "dword", "binary", "none", "sz-e
                "sz-doubled-zero", "expand-sz-zero-more", "sz-long-separators",
                "sz-zero-long-tail"]
 STEPS = ["association", "extension-value", "progid-value", "key", "value", "fault",
-         "remove-tree", "extension-key", "foreign-tree"]
+         "remove-tree", "extension-key", "foreign-tree", "table-associations"]
 FAULTS = ["deny", "refuse-create", "fail-writes", "fail-reads", "refuse-delete",
           "fail-key-info", "fail-root-key-info"]
 RIGHTS = ["all", "read", "query-value", "set-value", "create-sub-key", "enumerate", "delete"]
@@ -137,6 +137,18 @@ class Seed:
     def foreign_tree(self, top):
         self.step("foreign-tree")
         self.pick(FOREIGN_KEYS, top)
+
+    def table_associations(self, *progids):
+        """One ProgID token (or None) for each type in table order."""
+        self.step("table-associations")
+        for token, named in zip(TYPES, progids):
+            if named is None:
+                self.choose(3, 0)
+            elif named == token:
+                self.choose(3, 1)
+            else:
+                self.choose(3, 2)
+                self.pick(TYPES, named)
 
     def progid_key(self, progid, subkey):
         self.step("key")
