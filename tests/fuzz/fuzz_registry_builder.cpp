@@ -342,11 +342,24 @@ constexpr std::array<std::string_view, 7> kLinkPlaces{".qpi",
 constexpr std::array<std::string_view, 5> kLinkTargets{"HKCR", "HKCR\\CLSID", "HKCR\\OtherApp",
                                                        "HKCR\\.qpr", "HKCR\\QuorvenForm"};
 
-void PutLink(FuzzedDataProvider& input, MemoryRegistry& store) {
+struct Link {
+    std::string place;
+    std::string target;
+};
+
+Link ConsumeLink(FuzzedDataProvider& input) {
     const std::string place = Pick(input, kLinkPlaces);
-    const std::string target = Pick(input, kLinkTargets);
-    if (!store.KeyExists(Hkcr(place))) {
-        store.AddLink(Hkcr(place), target);
+    return {place, Pick(input, kLinkTargets)};
+}
+
+// Links go in last, each where no key stands yet: the store's direct view
+// writes into a link key itself, where Windows would refuse any value but
+// the link's own.
+void PutLinks(const std::vector<Link>& links, MemoryRegistry& store) {
+    for (const Link& link : links) {
+        if (!store.KeyExists(Hkcr(link.place))) {
+            store.AddLink(Hkcr(link.place), link.target);
+        }
     }
 }
 
@@ -423,6 +436,7 @@ std::string ConsumeArgument(FuzzedDataProvider& input) {
 
 bool BuildRegistry(FuzzedDataProvider& input, MemoryRegistry& store) {
     bool faults = false;
+    std::vector<Link> links;
     const int steps = Choice(input, 25);
     for (int step = 0; step < steps; ++step) {
         switch (Choice(input, 12)) {
@@ -480,11 +494,12 @@ bool BuildRegistry(FuzzedDataProvider& input, MemoryRegistry& store) {
             // The reference model reads the store's keys as they are and
             // follows no link: a run over links is held to the fence and
             // the invariants, not to the model.
-            PutLink(input, store);
+            links.push_back(ConsumeLink(input));
             faults = true;
             break;
         }
     }
+    PutLinks(links, store);
     return faults;
 }
 
