@@ -1,6 +1,6 @@
 #include "app/show_msg.h"
 
-#include "platform/gui/message_box.h"
+#include "platform/message_box.h"
 
 namespace tarvex {
 

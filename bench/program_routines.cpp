@@ -4,9 +4,9 @@
 #include "assoc/association.h"
 #include "assoc/file_types.h"
 #include "forms/unit1.h"
+#include "platform/classes/registry.h"
 #include "platform/memory/recording_shell.h"
 #include "platform/memory/windowless_gui.h"
-#include "platform/registry/registry.h"
 
 #include <chrono>
 

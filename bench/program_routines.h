@@ -3,7 +3,7 @@
 // constants.
 #pragma once
 
-#include "platform/registry/raw_registry.h"
+#include "platform/raw_registry.h"
 
 #include <string>
 

@@ -22,7 +22,7 @@
 // \REGISTRY\User\S-1-5-21-0-0-0-1000 (names compared without case).
 #pragma once
 
-#include "platform/registry/raw_registry.h"
+#include "platform/raw_registry.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "platform/memory/windowless_gui.h"
 
-#include "platform/gui/message_box.h"
+#include "platform/message_box.h"
 
 #include <stdexcept>
 

@@ -3,7 +3,7 @@
 // (clicks, ticks, close requests) against the form's model.
 #pragma once
 
-#include "platform/gui/application.h"
+#include "platform/classes/application.h"
 
 #include <cstdint>
 #include <functional>

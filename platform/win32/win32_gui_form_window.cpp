@@ -1,6 +1,6 @@
 #include "platform/win32/win32_gui_form_window.h"
 
-#include "platform/exception.h"
+#include "platform/classes/exception.h"
 
 #include <algorithm>
 #include <string>

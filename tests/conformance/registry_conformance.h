@@ -10,8 +10,8 @@
 // the real registry touches nothing else.
 #pragma once
 
-#include "platform/registry/raw_registry.h"
-#include "platform/registry/registry.h"
+#include "platform/classes/registry.h"
+#include "platform/raw_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "assoc/file_types.h"
 #include "fuzz_reference_model.h"
 #include "fuzz_registry_builder.h"
-#include "platform/gui/message_box.h"
+#include "platform/message_box.h"
 
 #include <array>
 #include <cstdio>

@@ -6,10 +6,10 @@
 #include "app/program.h"
 #include "assoc/association.h"
 #include "assoc/file_types.h"
-#include "platform/gui/message_box.h"
 #include "platform/memory/memory_registry.h"
 #include "platform/memory/recording_shell.h"
 #include "platform/memory/windowless_gui.h"
+#include "platform/message_box.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/registry/registry.h"
+#include "platform/classes/registry.h"
 
 #include <array>
 

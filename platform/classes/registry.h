@@ -20,8 +20,8 @@
 // the shell does.
 #pragma once
 
-#include "platform/exception.h"
-#include "platform/registry/raw_registry.h"
+#include "platform/classes/exception.h"
+#include "platform/raw_registry.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "platform/gui/application.h"
+#include "platform/classes/application.h"
 
-#include "platform/exception.h"
-#include "platform/gui/message_box.h"
+#include "platform/classes/exception.h"
+#include "platform/message_box.h"
 
 namespace tarvex::gui {
 

@@ -4,8 +4,8 @@
 // message boxes with and without a form, and the end of the loop. Steps run
 // from thread timers inside the backend's own message loop; message boxes
 // are answered the same way.
-#include "platform/exception.h"
-#include "platform/gui/application.h"
+#include "platform/classes/application.h"
+#include "platform/classes/exception.h"
 #include "platform/win32/win32_platform.h"
 
 #include <windows.h>
