@@ -16,6 +16,8 @@
 #include "program_routines.h"
 
 #include "bench_clock.h"
+// After the portable headers: it includes <windows.h>.
+#include "platform/win32/win32_handles.h"
 #include <windows.h>
 
 #include <cstdio>
@@ -35,32 +37,16 @@ constexpr int kRounds = 3;
 constexpr int kExtensionKeys = 5000;
 constexpr const char* kBenchRoot = "Software\\TarvexBench";
 
-class ScopedKey {
-public:
-    ScopedKey() = default;
-    explicit ScopedKey(HKEY key) : key_(key) {}
-    ~ScopedKey() {
-        if (key_ != nullptr) {
-            RegCloseKey(key_);
-        }
-    }
-    ScopedKey(const ScopedKey&) = delete;
-    ScopedKey& operator=(const ScopedKey&) = delete;
-    HKEY Get() const { return key_; }
-    HKEY* Receive() { return &key_; }
+using tarvex::win32::UniqueHkey;
 
-private:
-    HKEY key_ = nullptr;
-};
-
-bool Create(HKEY parent, const std::string& path, ScopedKey& key) {
+bool Create(HKEY parent, const std::string& path, UniqueHkey& key) {
     return RegCreateKeyExA(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                           KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr) == ERROR_SUCCESS;
+                           KEY_ALL_ACCESS, nullptr, key.Put(), nullptr) == ERROR_SUCCESS;
 }
 
 bool Exists(HKEY root, const std::string& path) {
-    ScopedKey key;
-    return RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Receive()) == ERROR_SUCCESS;
+    UniqueHkey key;
+    return RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Put()) == ERROR_SUCCESS;
 }
 
 bool SetDefault(HKEY key, const std::string& text) {
@@ -78,20 +64,20 @@ std::string Name(const char* format, int number) {
 
 // 10 keys, each with 10 keys, each with 100 keys: 10,000 keys at the bottom.
 bool CreateTree(const std::string& path) {
-    ScopedKey top;
+    UniqueHkey top;
     if (!Create(HKEY_CURRENT_USER, path, top)) {
         return false;
     }
     for (int i = 0; i < 10; ++i) {
         for (int j = 0; j < 10; ++j) {
-            ScopedKey middle;
-            ScopedKey outer;
+            UniqueHkey middle;
+            UniqueHkey outer;
             if (!Create(top.Get(), Name("i%d", i), outer) ||
                 !Create(outer.Get(), Name("j%d", j), middle)) {
                 return false;
             }
             for (int k = 0; k < 100; ++k) {
-                ScopedKey leaf;
+                UniqueHkey leaf;
                 if (!Create(middle.Get(), Name("k%d", k), leaf) || !SetDefault(leaf.Get(), "v")) {
                     return false;
                 }
@@ -179,8 +165,8 @@ double TimeFloorPass() {
         if (name[0] != '.') {
             continue;
         }
-        ScopedKey key;
-        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, name, 0, KEY_READ, key.Receive()) == ERROR_SUCCESS) {
+        UniqueHkey key;
+        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, name, 0, KEY_READ, key.Put()) == ERROR_SUCCESS) {
             DWORD type = 0;
             DWORD size = sizeof data;
             RegQueryValueExA(key.Get(), nullptr, nullptr, &type, data, &size);
@@ -221,7 +207,7 @@ void BenchSharedProgIdLookUp(tarvex::reg::RawRegistry& api) {
         without.push_back(TimeRemove(api));
     }
     for (int i = 0; i < kExtensionKeys; ++i) {
-        ScopedKey key;
+        UniqueHkey key;
         if (!Create(HKEY_CLASSES_ROOT, ExtensionKeyName(i), key) ||
             !SetDefault(key.Get(), Name("BenchFile%d", i))) {
             Die("cannot create the extension keys in HKEY_CLASSES_ROOT");

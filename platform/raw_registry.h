@@ -7,6 +7,8 @@
 // of the Windows API, so the advapi32 backend passes them through unchanged.
 #pragma once
 
+#include "platform/unique_handle.h"
+
 #include <cstdint>
 #include <string>
 
@@ -123,5 +125,13 @@ public:
     virtual bool AnsiToUtf8(const std::string& ansi, std::string* utf8) = 0;
     virtual bool Utf8ToAnsi(const std::string& utf8, std::string* ansi) = 0;
 };
+
+// Closes a key through the registry that handed it out.
+struct KeyCloser {
+    RawRegistry* api = nullptr;
+    void operator()(Key key) const { api->CloseKey(key); }
+};
+// A key of a RawRegistry, closed through it: UniqueKey(key, KeyCloser{&api}).
+using UniqueKey = UniqueHandle<Key, KeyCloser>;
 
 } // namespace tarvex::reg

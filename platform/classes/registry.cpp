@@ -1,6 +1,7 @@
 #include "platform/classes/registry.h"
 
 #include <array>
+#include <utility>
 
 namespace tarvex {
 
@@ -82,19 +83,14 @@ bool TRegistry::CurrentKeyIsLink() {
 }
 
 bool TRegistry::Walk(reg::Key base, const std::vector<std::string>& names, bool canCreate,
-                     std::uint32_t lastAccess, reg::Key* key, bool* own) {
+                     std::uint32_t lastAccess, reg::Key* key, reg::UniqueKey* owned) {
     // A path below a link key, even one opened as itself, leads into its
     // target. The current key may be one; a root never is.
     if (!names.empty() && base == current_ && IsLink(base)) {
         return false;
     }
     reg::Key at = base;
-    bool atIsOwn = false;
-    const auto release = [&] {
-        if (atIsOwn) {
-            api_.CloseKey(at);
-        }
-    };
+    reg::UniqueKey held(0, reg::KeyCloser{&api_}); // at, when it is a handle of its own
     for (std::size_t i = 0; i < names.size(); ++i) {
         const bool last = i + 1 == names.size();
         // A key on the way is only looked at (is it a link?) and, when keys
@@ -108,19 +104,20 @@ bool TRegistry::Walk(reg::Key base, const std::vector<std::string>& names, bool 
             // as itself, not followed.
             status = api_.CreateKey(at, names[i], reg::REG_OPTION_OPEN_LINK, access, &next);
         }
-        release();
+        held.Reset();
         if (status != reg::ERROR_SUCCESS) {
             return false;
         }
         at = next;
-        atIsOwn = !reg::IsPredefinedKey(next);
+        if (!reg::IsPredefinedKey(next)) {
+            held.Reset(next);
+        }
         if (!last && IsLink(at)) {
-            release();
             return false;
         }
     }
     *key = at;
-    *own = atIsOwn;
+    *owned = std::move(held);
     return true;
 }
 
@@ -132,6 +129,7 @@ bool TRegistry::OpenKey(const NativePath& path, bool canCreate) {
     }
     const std::vector<std::string> names = SplitNames(apiPath);
     reg::Key opened = 0;
+    reg::UniqueKey owned;
     if (names.empty()) {
         // The key the path counts from, opened anew.
         const long status =
@@ -141,8 +139,7 @@ bool TRegistry::OpenKey(const NativePath& path, bool canCreate) {
             return false;
         }
     } else {
-        bool own = false;
-        if (!Walk(base, names, canCreate, access_, &opened, &own)) {
+        if (!Walk(base, names, canCreate, access_, &opened, &owned)) {
             return false;
         }
     }
@@ -150,6 +147,7 @@ bool TRegistry::OpenKey(const NativePath& path, bool canCreate) {
     // rather than leaked; nothing refers to it any more.
     CloseKey();
     current_ = opened;
+    owned.Release(); // the current key now
     return true;
 }
 
@@ -302,21 +300,14 @@ bool TRegistry::DeleteKey(const NativePath& path) {
     const std::string last = names.back();
     names.pop_back();
     reg::Key parent = base;
-    bool own = false;
-    if (!Walk(base, names, false, reg::KEY_QUERY_VALUE, &parent, &own)) {
+    reg::UniqueKey owned;
+    if (!Walk(base, names, false, reg::KEY_QUERY_VALUE, &parent, &owned)) {
         return false;
     }
     if (!reg::IsPredefinedKey(parent) && IsLink(parent)) {
-        if (own) {
-            api_.CloseKey(parent);
-        }
         return false; // the key the last name is looked up in is a link
     }
-    const bool deleted = api_.DeleteKey(parent, last) == reg::ERROR_SUCCESS;
-    if (own) {
-        api_.CloseKey(parent);
-    }
-    return deleted;
+    return api_.DeleteKey(parent, last) == reg::ERROR_SUCCESS;
 }
 
 bool TRegistry::DeleteKey(const std::string& path) {

@@ -5,7 +5,7 @@
 #include "platform/win32/win32_platform.h"
 
 #include "platform/win32/win32_gui_form_window.h"
-#include "platform/win32/win32_gui_handles.h"
+#include "platform/win32/win32_handles.h"
 
 #include <windows.h>
 

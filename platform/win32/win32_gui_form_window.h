@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/classes/application.h"
-#include "platform/win32/win32_gui_handles.h"
+#include "platform/win32/win32_handles.h"
 
 #include <windows.h>
 

@@ -6,6 +6,7 @@
 // share its names.
 #include "platform/win32/win32_platform.h"
 
+#include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_ntdll.h"
 #include "platform/win32/win32_text.h"
 
@@ -259,9 +260,8 @@ public:
         if (reg::IsPredefinedKey(key)) {
             return ERROR_ACCESS_DENIED; // a root never goes
         }
-        const LONG deleted = DeleteKeyByHandle(ToHkey(key));
-        RegCloseKey(ToHkey(key));
-        return deleted;
+        const UniqueHkey opened(ToHkey(key));
+        return DeleteKeyByHandle(opened.Get());
     }
 
     long CloseKey(reg::Key key) override {

@@ -21,29 +21,6 @@ std::vector<std::uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
-ScopedKey::ScopedKey(ScopedKey&& other) noexcept
-    : api_(other.api_), key_(std::exchange(other.key_, 0)) {}
-
-ScopedKey& ScopedKey::operator=(ScopedKey&& other) noexcept {
-    if (this != &other) {
-        Close();
-        api_ = other.api_;
-        key_ = std::exchange(other.key_, 0);
-    }
-    return *this;
-}
-
-ScopedKey::~ScopedKey() {
-    Close();
-}
-
-long ScopedKey::Close() {
-    if (key_ == 0) {
-        return ERROR_SUCCESS;
-    }
-    return api_->CloseKey(std::exchange(key_, 0));
-}
-
 void ConformanceTest::SetUp() {
     api_ = GetParam().make();
     // A name of its own for each test, so that a key left over from an
@@ -62,10 +39,10 @@ void ConformanceTest::SetUp() {
 }
 
 void ConformanceTest::TearDown() {
-    if (scratch_.get() == 0) {
+    if (scratch_.Get() == 0) {
         return;
     }
-    EXPECT_EQ(scratch_.Close(), ERROR_SUCCESS);
+    EXPECT_EQ(Api().CloseKey(scratch_.Release()), ERROR_SUCCESS);
     DeleteTree(GetParam().root, scratchPath_);
     EXPECT_EQ(Open(GetParam().root, scratchPath_).status, ERROR_FILE_NOT_FOUND)
         << "the scratch key outlived its test";
@@ -76,19 +53,19 @@ void ConformanceTest::TearDown() {
 Opened ConformanceTest::Open(Key parent, const std::string& path, std::uint32_t access) {
     Key key = 0;
     const long status = Api().OpenKey(parent, path, 0, access, &key);
-    return {status, ScopedKey(api_.get(), status == ERROR_SUCCESS ? key : 0)};
+    return {status, UniqueKey(status == ERROR_SUCCESS ? key : 0, KeyCloser{api_.get()})};
 }
 
 Opened ConformanceTest::Create(Key parent, const std::string& path, std::uint32_t access) {
     Key key = 0;
     const long status = Api().CreateKey(parent, path, REG_OPTION_NON_VOLATILE, access, &key);
-    return {status, ScopedKey(api_.get(), status == ERROR_SUCCESS ? key : 0)};
+    return {status, UniqueKey(status == ERROR_SUCCESS ? key : 0, KeyCloser{api_.get()})};
 }
 
 Opened ConformanceTest::OpenLink(Key parent, const std::string& path, std::uint32_t access) {
     Key key = 0;
     const long status = Api().OpenKey(parent, path, REG_OPTION_OPEN_LINK, access, &key);
-    return {status, ScopedKey(api_.get(), status == ERROR_SUCCESS ? key : 0)};
+    return {status, UniqueKey(status == ERROR_SUCCESS ? key : 0, KeyCloser{api_.get()})};
 }
 
 std::string ConformanceTest::NtPathBelowScratch(const std::string& path) {
@@ -100,7 +77,7 @@ void ConformanceTest::MakeLink(const std::string& path, const std::string& targe
     ASSERT_EQ(Api().CreateKey(Scratch(), path, REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, &key),
               ERROR_SUCCESS)
         << path;
-    ScopedKey link(&Api(), key);
+    const UniqueKey link(key, KeyCloser{&Api()});
     // The target's NT path, without a terminating zero: a zero would be
     // taken as part of the target's last name.
     ASSERT_EQ(Set(key, kSymbolicLinkValue, REG_LINK, Bytes(NtPathBelowScratch(targetPath))),
@@ -150,8 +127,8 @@ void ConformanceTest::DeleteTree(Key parent, const std::string& path) {
         if (key.status != ERROR_SUCCESS) {
             return;
         }
-        for (const std::string& name : Enumerate(key.key.get())) {
-            DeleteTree(key.key.get(), name);
+        for (const std::string& name : Enumerate(key.key.Get())) {
+            DeleteTree(key.key.Get(), name);
         }
     }
     EXPECT_EQ(Api().DeleteKey(parent, path), ERROR_SUCCESS) << path;
@@ -167,18 +144,18 @@ const std::uint8_t kFill = 0xEE;
 TEST_P(RegistryConformance, CreateMakesAKeyAndOpenFindsIt) {
     Opened created = Create(Scratch(), "Key");
     ASSERT_EQ(created.status, ERROR_SUCCESS);
-    EXPECT_NE(created.key.get(), 0u);
-    EXPECT_FALSE(IsPredefinedKey(created.key.get()));
-    ASSERT_EQ(Set(created.key.get(), "v", REG_SZ, Bytes(std::string("one", 4))), ERROR_SUCCESS);
+    EXPECT_NE(created.key.Get(), 0u);
+    EXPECT_FALSE(IsPredefinedKey(created.key.Get()));
+    ASSERT_EQ(Set(created.key.Get(), "v", REG_SZ, Bytes(std::string("one", 4))), ERROR_SUCCESS);
 
     Opened opened = Open(Scratch(), "Key", KEY_READ);
     ASSERT_EQ(opened.status, ERROR_SUCCESS);
-    EXPECT_NE(opened.key.get(), created.key.get()) << "every open hands out a handle of its own";
-    EXPECT_EQ(Fetch(opened.key.get(), "v").data, Bytes(std::string("one", 4)));
+    EXPECT_NE(opened.key.Get(), created.key.Get()) << "every open hands out a handle of its own";
+    EXPECT_EQ(Fetch(opened.key.Get(), "v").data, Bytes(std::string("one", 4)));
 
     Opened again = Create(Scratch(), "Key");
     ASSERT_EQ(again.status, ERROR_SUCCESS) << "creating an existing key opens it";
-    EXPECT_EQ(Fetch(again.key.get(), "v").data, Bytes(std::string("one", 4)));
+    EXPECT_EQ(Fetch(again.key.Get(), "v").data, Bytes(std::string("one", 4)));
     EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{"Key"});
 }
 
@@ -187,7 +164,7 @@ TEST_P(RegistryConformance, OpenOfAMissingKeyFindsNothingAndCreatesNothing) {
     for (const std::string path : {"Missing", "Missing\\Key", "Key\\Missing", "Ke", "Key2"}) {
         Opened opened = Open(Scratch(), path);
         EXPECT_EQ(opened.status, ERROR_FILE_NOT_FOUND) << path;
-        EXPECT_EQ(opened.key.get(), 0u);
+        EXPECT_EQ(opened.key.Get(), 0u);
     }
     EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{"Key"});
 }
@@ -202,7 +179,7 @@ TEST_P(RegistryConformance, CreateMakesEveryMissingKeyAlongThePath) {
     for (const auto& [path, subkeys] : levels) {
         Opened level = Open(Scratch(), path);
         ASSERT_EQ(level.status, ERROR_SUCCESS) << path;
-        EXPECT_EQ(Enumerate(level.key.get()), subkeys) << path;
+        EXPECT_EQ(Enumerate(level.key.Get()), subkeys) << path;
     }
 }
 
@@ -214,11 +191,11 @@ TEST_P(RegistryConformance, NamesIgnoreCaseAndKeepTheCaseTheyWereCreatedWith) {
     MakeKey("CASEKEY\\INNER\\New");
     EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{"CaseKey"});
     Opened key = Open(Scratch(), "casekey");
-    EXPECT_EQ(Enumerate(key.key.get()), std::vector<std::string>{"Inner"});
+    EXPECT_EQ(Enumerate(key.key.Get()), std::vector<std::string>{"Inner"});
 
-    ASSERT_EQ(Set(key.key.get(), "Name", REG_SZ, Bytes(std::string("one", 4))), ERROR_SUCCESS);
-    ASSERT_EQ(Set(key.key.get(), "NAME", REG_SZ, Bytes(std::string("two", 4))), ERROR_SUCCESS);
-    EXPECT_EQ(Fetch(key.key.get(), "name").data, Bytes(std::string("two", 4)));
+    ASSERT_EQ(Set(key.key.Get(), "Name", REG_SZ, Bytes(std::string("one", 4))), ERROR_SUCCESS);
+    ASSERT_EQ(Set(key.key.Get(), "NAME", REG_SZ, Bytes(std::string("two", 4))), ERROR_SUCCESS);
+    EXPECT_EQ(Fetch(key.key.Get(), "name").data, Bytes(std::string("two", 4)));
 }
 
 // Key paths and value names are C strings to advapi32: a zero byte ends
@@ -228,9 +205,9 @@ TEST_P(RegistryConformance, NamesEndAtTheirFirstZeroByte) {
     EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{"Zero"});
     Opened key = Open(Scratch(), std::string("Zero\0Other", 10));
     ASSERT_EQ(key.status, ERROR_SUCCESS);
-    ASSERT_EQ(Set(key.key.get(), std::string("v\0w", 3), REG_SZ, Bytes(std::string("x", 2))),
+    ASSERT_EQ(Set(key.key.Get(), std::string("v\0w", 3), REG_SZ, Bytes(std::string("x", 2))),
               ERROR_SUCCESS);
-    EXPECT_EQ(Fetch(key.key.get(), "v").data, Bytes(std::string("x", 2)));
+    EXPECT_EQ(Fetch(key.key.Get(), "v").data, Bytes(std::string("x", 2)));
 }
 
 TEST_P(RegistryConformance, AnEmptyPathOpensTheSameKeyAgain) {
@@ -239,9 +216,9 @@ TEST_P(RegistryConformance, AnEmptyPathOpensTheSameKeyAgain) {
         SCOPED_TRACE(create ? "CreateKey" : "OpenKey");
         Opened again = create ? Create(Scratch(), "") : Open(Scratch(), "");
         ASSERT_EQ(again.status, ERROR_SUCCESS);
-        EXPECT_NE(again.key.get(), Scratch()) << "a new handle";
-        EXPECT_EQ(Fetch(again.key.get(), "v").data, Bytes(std::string("x", 2)));
-        EXPECT_EQ(again.key.Close(), ERROR_SUCCESS);
+        EXPECT_NE(again.key.Get(), Scratch()) << "a new handle";
+        EXPECT_EQ(Fetch(again.key.Get(), "v").data, Bytes(std::string("x", 2)));
+        EXPECT_EQ(Api().CloseKey(again.key.Release()), ERROR_SUCCESS);
         EXPECT_EQ(Fetch(Scratch(), "v").status, ERROR_SUCCESS) << "the first handle stays open";
     }
     EXPECT_TRUE(Enumerate(Scratch()).empty()) << "nothing created";
@@ -249,7 +226,7 @@ TEST_P(RegistryConformance, AnEmptyPathOpensTheSameKeyAgain) {
     // A predefined key opened with an empty path comes back as itself.
     Opened root = Open(GetParam().root, "", KEY_READ);
     ASSERT_EQ(root.status, ERROR_SUCCESS);
-    EXPECT_EQ(root.key.get(), GetParam().root);
+    EXPECT_EQ(root.key.Get(), GetParam().root);
 }
 
 TEST_P(RegistryConformance, EmptyNamesInAPathAreSkippedAndALeadingSeparatorIsRefused) {
@@ -289,8 +266,8 @@ TEST_P(RegistryConformance, KeyNamesOfTheLongestLengthAreTakenAndLongerOnesRefus
 TEST_P(RegistryConformance, AClosedOrUnknownHandleIsInvalid) {
     Opened key = Create(Scratch(), "Key");
     ASSERT_EQ(key.status, ERROR_SUCCESS);
-    const Key closed = key.key.get();
-    ASSERT_EQ(key.key.Close(), ERROR_SUCCESS);
+    const Key closed = key.key.Get();
+    ASSERT_EQ(Api().CloseKey(key.key.Release()), ERROR_SUCCESS);
 
     for (const Key handle : {closed, Key{0}}) {
         SCOPED_TRACE(handle);
@@ -481,7 +458,7 @@ TEST_P(RegistryConformance, DeleteKeyRefusesAKeyWithSubkeysAndDeletesOneWithout)
     {
         Opened p = Open(Scratch(), "p");
         ASSERT_EQ(p.status, ERROR_SUCCESS) << "still there";
-        EXPECT_EQ(Enumerate(p.key.get()), (std::vector<std::string>{"c1", "c2"}));
+        EXPECT_EQ(Enumerate(p.key.Get()), (std::vector<std::string>{"c1", "c2"}));
     }
     EXPECT_EQ(Api().DeleteKey(Scratch(), "p\\c1"), ERROR_SUCCESS);
     EXPECT_EQ(Api().DeleteKey(Scratch(), "P\\C2"), ERROR_SUCCESS);
@@ -495,7 +472,7 @@ TEST_P(RegistryConformance, DeleteKeyRefusesAKeyWithSubkeysAndDeletesOneWithout)
 TEST_P(RegistryConformance, DeleteKeyWithAnEmptyPathDeletesTheKeyOfTheHandle) {
     Opened self = Create(Scratch(), "Self");
     ASSERT_EQ(self.status, ERROR_SUCCESS);
-    EXPECT_EQ(Api().DeleteKey(self.key.get(), ""), ERROR_SUCCESS);
+    EXPECT_EQ(Api().DeleteKey(self.key.Get(), ""), ERROR_SUCCESS);
     EXPECT_EQ(Open(Scratch(), "Self").status, ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(Api().DeleteKey(GetParam().root, ""), ERROR_ACCESS_DENIED) << "a root stays";
 }
@@ -503,10 +480,10 @@ TEST_P(RegistryConformance, DeleteKeyWithAnEmptyPathDeletesTheKeyOfTheHandle) {
 TEST_P(RegistryConformance, AHandleOfADeletedKeyAnswersKeyDeleted) {
     Opened gone = Create(Scratch(), "Gone");
     ASSERT_EQ(gone.status, ERROR_SUCCESS);
-    ASSERT_EQ(Set(gone.key.get(), "v", REG_SZ, Bytes(std::string("x", 2))), ERROR_SUCCESS);
+    ASSERT_EQ(Set(gone.key.Get(), "v", REG_SZ, Bytes(std::string("x", 2))), ERROR_SUCCESS);
     ASSERT_EQ(Api().DeleteKey(Scratch(), "Gone"), ERROR_SUCCESS) << "open handles do not keep it";
 
-    const Key handle = gone.key.get();
+    const Key handle = gone.key.Get();
     std::uint32_t type = 0;
     std::uint32_t size = 0;
     std::uint32_t count = 0;
@@ -525,43 +502,43 @@ TEST_P(RegistryConformance, AHandleOfADeletedKeyAnswersKeyDeleted) {
     // A key made again under the same name is a new one.
     Opened again = Create(Scratch(), "GONE");
     ASSERT_EQ(again.status, ERROR_SUCCESS);
-    EXPECT_EQ(Fetch(again.key.get(), "v").status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Fetch(again.key.Get(), "v").status, ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(Api().QueryValue(handle, "v", &type, nullptr, &size), ERROR_KEY_DELETED);
-    EXPECT_EQ(gone.key.Close(), ERROR_SUCCESS);
+    EXPECT_EQ(Api().CloseKey(gone.key.Release()), ERROR_SUCCESS);
 }
 
 TEST_P(RegistryConformance, AHandleAllowsTheCallsItsRightsCover) {
     MakeKey("r\\child");
     {
         Opened writable = Open(Scratch(), "r");
-        ASSERT_EQ(Set(writable.key.get(), "v", REG_SZ, Bytes(std::string("x", 2))), ERROR_SUCCESS);
+        ASSERT_EQ(Set(writable.key.Get(), "v", REG_SZ, Bytes(std::string("x", 2))), ERROR_SUCCESS);
     }
     std::uint32_t size = 0;
     std::string name;
 
     Opened read = Open(Scratch(), "r", KEY_READ);
     ASSERT_EQ(read.status, ERROR_SUCCESS);
-    EXPECT_EQ(Api().QueryValue(read.key.get(), "v", nullptr, nullptr, &size), ERROR_SUCCESS);
-    EXPECT_EQ(Api().EnumKey(read.key.get(), 0, &name), ERROR_SUCCESS);
-    EXPECT_EQ(Set(read.key.get(), "v", REG_SZ, Bytes(std::string("y", 2))), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(Fetch(read.key.get(), "v").data, Bytes(std::string("x", 2)));
+    EXPECT_EQ(Api().QueryValue(read.key.Get(), "v", nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(Api().EnumKey(read.key.Get(), 0, &name), ERROR_SUCCESS);
+    EXPECT_EQ(Set(read.key.Get(), "v", REG_SZ, Bytes(std::string("y", 2))), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Fetch(read.key.Get(), "v").data, Bytes(std::string("x", 2)));
     // The rights of a handle do not limit the keys opened or created below
     // it, nor the deletion of its subkeys: advapi32 checks none of these
     // against the parent handle.
-    EXPECT_EQ(Open(read.key.get(), "child", KEY_ALL_ACCESS).status, ERROR_SUCCESS);
-    EXPECT_EQ(Create(read.key.get(), "made").status, ERROR_SUCCESS);
-    EXPECT_EQ(Api().DeleteKey(read.key.get(), "made"), ERROR_SUCCESS);
+    EXPECT_EQ(Open(read.key.Get(), "child", KEY_ALL_ACCESS).status, ERROR_SUCCESS);
+    EXPECT_EQ(Create(read.key.Get(), "made").status, ERROR_SUCCESS);
+    EXPECT_EQ(Api().DeleteKey(read.key.Get(), "made"), ERROR_SUCCESS);
 
     Opened write = Open(Scratch(), "r", KEY_WRITE);
     ASSERT_EQ(write.status, ERROR_SUCCESS);
-    EXPECT_EQ(Set(write.key.get(), "v", REG_SZ, Bytes(std::string("z", 2))), ERROR_SUCCESS);
-    EXPECT_EQ(Api().QueryValue(write.key.get(), "v", nullptr, nullptr, &size), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(Api().EnumKey(write.key.get(), 0, &name), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Set(write.key.Get(), "v", REG_SZ, Bytes(std::string("z", 2))), ERROR_SUCCESS);
+    EXPECT_EQ(Api().QueryValue(write.key.Get(), "v", nullptr, nullptr, &size), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Api().EnumKey(write.key.Get(), 0, &name), ERROR_ACCESS_DENIED);
 
     Opened query = Open(Scratch(), "r", KEY_QUERY_VALUE);
     ASSERT_EQ(query.status, ERROR_SUCCESS);
-    EXPECT_EQ(Api().EnumKey(query.key.get(), 0, &name), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(Fetch(query.key.get(), "v").data, Bytes(std::string("z", 2)));
+    EXPECT_EQ(Api().EnumKey(query.key.Get(), 0, &name), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Fetch(query.key.Get(), "v").data, Bytes(std::string("z", 2)));
 }
 
 // ---------------------------------------------------------------------------
@@ -571,24 +548,24 @@ TEST_P(RegistryConformance, ALinkIsFollowedUnlessItsLastNameIsOpenedAsItself) {
     MakeKey("Target\\Child");
     {
         Opened target = Open(Scratch(), "Target");
-        ASSERT_EQ(Set(target.key.get(), "v", REG_SZ, Bytes(std::string("target", 7))),
+        ASSERT_EQ(Set(target.key.Get(), "v", REG_SZ, Bytes(std::string("target", 7))),
                   ERROR_SUCCESS);
     }
     MakeLink("Link", "Target");
 
     Opened followed = Open(Scratch(), "Link", KEY_READ);
     ASSERT_EQ(followed.status, ERROR_SUCCESS);
-    EXPECT_EQ(Enumerate(followed.key.get()), std::vector<std::string>{"Child"});
-    EXPECT_EQ(Fetch(followed.key.get(), "v").data, Bytes(std::string("target", 7)));
+    EXPECT_EQ(Enumerate(followed.key.Get()), std::vector<std::string>{"Child"});
+    EXPECT_EQ(Fetch(followed.key.Get(), "v").data, Bytes(std::string("target", 7)));
 
     Opened itself = OpenLink(Scratch(), "LINK", KEY_READ);
     ASSERT_EQ(itself.status, ERROR_SUCCESS);
-    EXPECT_TRUE(Enumerate(itself.key.get()).empty()) << "a link key has no subkeys of its own";
+    EXPECT_TRUE(Enumerate(itself.key.Get()).empty()) << "a link key has no subkeys of its own";
     std::uint32_t count = 99;
-    ASSERT_EQ(Api().QueryInfoKey(itself.key.get(), &count, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(Api().QueryInfoKey(itself.key.Get(), &count, nullptr), ERROR_SUCCESS);
     EXPECT_EQ(count, 0u);
-    EXPECT_EQ(Fetch(itself.key.get(), "v").status, ERROR_FILE_NOT_FOUND);
-    const Fetched target = Fetch(itself.key.get(), kSymbolicLinkValue);
+    EXPECT_EQ(Fetch(itself.key.Get(), "v").status, ERROR_FILE_NOT_FOUND);
+    const Fetched target = Fetch(itself.key.Get(), kSymbolicLinkValue);
     EXPECT_EQ(target.type, REG_LINK);
     EXPECT_EQ(target.data, Bytes(NtPathBelowScratch("Target"))) << "an NT path without a zero";
 
@@ -600,7 +577,7 @@ TEST_P(RegistryConformance, ALinkIsFollowedUnlessItsLastNameIsOpenedAsItself) {
     // A key that is no link opens as itself with the option too.
     Opened plain = OpenLink(Scratch(), "Target", KEY_READ);
     ASSERT_EQ(plain.status, ERROR_SUCCESS);
-    EXPECT_EQ(Enumerate(plain.key.get()), std::vector<std::string>{"Child"});
+    EXPECT_EQ(Enumerate(plain.key.Get()), std::vector<std::string>{"Child"});
 }
 
 TEST_P(RegistryConformance, WritesThroughALinkLandInItsTarget) {
@@ -612,17 +589,17 @@ TEST_P(RegistryConformance, WritesThroughALinkLandInItsTarget) {
     {
         Opened itself = OpenLink(Scratch(), "Link");
         ASSERT_EQ(itself.status, ERROR_SUCCESS);
-        ASSERT_EQ(Create(itself.key.get(), "ByHandle").status, ERROR_SUCCESS);
-        EXPECT_TRUE(Enumerate(itself.key.get()).empty());
+        ASSERT_EQ(Create(itself.key.Get(), "ByHandle").status, ERROR_SUCCESS);
+        EXPECT_TRUE(Enumerate(itself.key.Get()).empty());
         // A link key takes no value but its target's name.
-        EXPECT_EQ(Set(itself.key.get(), "", REG_SZ, Bytes(std::string("x", 2))),
+        EXPECT_EQ(Set(itself.key.Get(), "", REG_SZ, Bytes(std::string("x", 2))),
                   ERROR_ACCESS_DENIED);
-        EXPECT_EQ(Set(itself.key.get(), kSymbolicLinkValue, REG_SZ, Bytes("x")),
+        EXPECT_EQ(Set(itself.key.Get(), kSymbolicLinkValue, REG_SZ, Bytes("x")),
                   ERROR_ACCESS_DENIED);
     }
     Opened target = Open(Scratch(), "Target");
-    EXPECT_EQ(Enumerate(target.key.get()), (std::vector<std::string>{"ByHandle", "ByPath"}));
-    EXPECT_EQ(Fetch(target.key.get(), "").status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Enumerate(target.key.Get()), (std::vector<std::string>{"ByHandle", "ByPath"}));
+    EXPECT_EQ(Fetch(target.key.Get(), "").status, ERROR_FILE_NOT_FOUND);
 
     // Creating an existing key as a link fails, link or not.
     Key key = 0;
@@ -633,10 +610,10 @@ TEST_P(RegistryConformance, WritesThroughALinkLandInItsTarget) {
     // CreateKey on an existing link follows it, unless told to open it.
     Opened followed = Create(Scratch(), "Link");
     ASSERT_EQ(followed.status, ERROR_SUCCESS);
-    EXPECT_EQ(Enumerate(followed.key.get()).size(), 2u);
+    EXPECT_EQ(Enumerate(followed.key.Get()).size(), 2u);
     ASSERT_EQ(Api().CreateKey(Scratch(), "Link", REG_OPTION_OPEN_LINK, KEY_READ, &key),
               ERROR_SUCCESS);
-    ScopedKey itself(&Api(), key);
+    const UniqueKey itself(key, KeyCloser{&Api()});
     EXPECT_TRUE(Enumerate(key).empty());
 }
 
@@ -650,12 +627,12 @@ TEST_P(RegistryConformance, DeleteKeyDeletesALinkItselfAndKeepsItsTarget) {
     EXPECT_EQ(OpenLink(Scratch(), "Link").status, ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(Enumerate(Scratch()), (std::vector<std::string>{"Plain", "Target"}));
     Opened target = Open(Scratch(), "Target");
-    EXPECT_EQ(Enumerate(target.key.get()), std::vector<std::string>{"Child"});
+    EXPECT_EQ(Enumerate(target.key.Get()), std::vector<std::string>{"Child"});
 
     // A link before the last name is followed: this deletes Target\Child.
     MakeLink("Link", "Target");
     EXPECT_EQ(Api().DeleteKey(Scratch(), "Link\\Child"), ERROR_SUCCESS);
-    EXPECT_TRUE(Enumerate(target.key.get()).empty());
+    EXPECT_TRUE(Enumerate(target.key.Get()).empty());
     EXPECT_EQ(OpenLink(Scratch(), "Link").status, ERROR_SUCCESS);
 }
 
@@ -676,7 +653,7 @@ TEST_P(RegistryConformance, ALinkToAMissingKeyFindsNothingButCreateMakesTheTarge
     MakeKey("Real");
     ASSERT_EQ(Api().CreateKey(Scratch(), "Zero", REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, &key),
               ERROR_SUCCESS);
-    ScopedKey zero(&Api(), key);
+    const UniqueKey zero(key, KeyCloser{&Api()});
     std::vector<std::uint8_t> withZero = Bytes(NtPathBelowScratch("Real"));
     withZero.push_back(0);
     ASSERT_EQ(Set(key, kSymbolicLinkValue, REG_LINK, withZero), ERROR_SUCCESS);
@@ -685,7 +662,7 @@ TEST_P(RegistryConformance, ALinkToAMissingKeyFindsNothingButCreateMakesTheTarge
     // The target's names compare without case, like any key name.
     ASSERT_EQ(Api().CreateKey(Scratch(), "Upper", REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, &key),
               ERROR_SUCCESS);
-    ScopedKey upper(&Api(), key);
+    const UniqueKey upper(key, KeyCloser{&Api()});
     std::string shouted = NtPathBelowScratch("Real");
     for (char& c : shouted) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -712,10 +689,10 @@ TEST_P(RegistryConformance, NamesAreUtf8AndCompareWithoutCaseBeyondAscii) {
     for (const auto& [spelling, stored] : spellings) {
         Opened key = Open(Scratch(), spelling);
         ASSERT_EQ(key.status, ERROR_SUCCESS) << spelling;
-        ASSERT_EQ(Set(key.key.get(), "n", REG_SZ, Bytes(stored)), ERROR_SUCCESS);
+        ASSERT_EQ(Set(key.key.Get(), "n", REG_SZ, Bytes(stored)), ERROR_SUCCESS);
     }
     Opened plain = Open(Scratch(), "Victimapp");
-    EXPECT_EQ(Fetch(plain.key.get(), "n").status, ERROR_FILE_NOT_FOUND) << "another key";
+    EXPECT_EQ(Fetch(plain.key.Get(), "n").status, ERROR_FILE_NOT_FOUND) << "another key";
 
     // Text that is no UTF-8 names nothing and stores nothing.
     const std::string invalid = "Caf\xE9";
@@ -773,7 +750,7 @@ TEST_P(RegistryConformance, DeepPathsOfLongNamesAreOpenedListedAndDeleted) {
         prefix += (depth == 0 ? "" : "\\") + names[depth];
         Opened level = Open(Scratch(), prefix, KEY_READ);
         ASSERT_EQ(level.status, ERROR_SUCCESS) << depth;
-        EXPECT_EQ(Enumerate(level.key.get()), depth + 1 < names.size()
+        EXPECT_EQ(Enumerate(level.key.Get()), depth + 1 < names.size()
                                                   ? std::vector<std::string>{names[depth + 1]}
                                                   : std::vector<std::string>{});
     }
@@ -965,7 +942,7 @@ TEST_P(TRegistryConformance, PathsCountFromTheRootOrFromTheOpenKey) {
 TEST_P(TRegistryConformance, AKeyOpenedReadOnlyRefusesWrites) {
     {
         Opened key = Create(Scratch(), "ro");
-        ASSERT_EQ(Set(key.key.get(), "", REG_SZ, Bytes(std::string("kept", 5))), ERROR_SUCCESS);
+        ASSERT_EQ(Set(key.key.Get(), "", REG_SZ, Bytes(std::string("kept", 5))), ERROR_SUCCESS);
     }
     TRegistry reg(Api());
     reg.SetRootKey(Scratch());
@@ -987,14 +964,14 @@ TEST_P(TRegistryConformance, OpenKeyNeverPassesALinkAndOpensOneAtTheLastNameAsIt
     MakeKey("Target\\Child");
     {
         Opened target = Open(Scratch(), "Target");
-        ASSERT_EQ(Set(target.key.get(), "", REG_SZ, Bytes(std::string("target", 7))),
+        ASSERT_EQ(Set(target.key.Get(), "", REG_SZ, Bytes(std::string("target", 7))),
                   ERROR_SUCCESS);
     }
     MakeLink("Link", "Target");
     MakeKey("Plain");
     const auto before = [&] {
         Opened target = Open(Scratch(), "Target");
-        return Enumerate(target.key.get());
+        return Enumerate(target.key.Get());
     }();
     TRegistry reg(Api());
     reg.SetRootKey(Scratch());
@@ -1020,7 +997,7 @@ TEST_P(TRegistryConformance, OpenKeyNeverPassesALinkAndOpensOneAtTheLastNameAsIt
     EXPECT_FALSE(reg.DeleteKey("Link\\Child"));
     {
         Opened target = Open(Scratch(), "Target");
-        EXPECT_EQ(Enumerate(target.key.get()), before) << "nothing made or deleted in the target";
+        EXPECT_EQ(Enumerate(target.key.Get()), before) << "nothing made or deleted in the target";
     }
 
     // Reading follows links, as the shell does.
@@ -1048,7 +1025,7 @@ TEST_P(TRegistryConformance, DeleteKeyDeletesALinkItselfAndNeverItsTarget) {
     EXPECT_FALSE(reg.DeleteKey("Link"));
     EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{"Target"});
     Opened target = Open(Scratch(), "Target");
-    EXPECT_EQ(Enumerate(target.key.get()), std::vector<std::string>{"Child"});
+    EXPECT_EQ(Enumerate(target.key.Get()), std::vector<std::string>{"Child"});
 }
 
 // Names and texts the code page 1252 spells (e-acute) and does not
@@ -1099,7 +1076,7 @@ TEST_P(TRegistryConformance, NamesTheCodePageCannotSpellAreReachedOnlyNatively) 
     EXPECT_EQ(Enumerate(Scratch()), (std::vector<std::string>{acute, "Victimapp"}))
         << "Victimapp, which a best fit would have named, stays";
     Opened plain = Open(Scratch(), "Victimapp");
-    EXPECT_EQ(Enumerate(plain.key.get()), std::vector<std::string>{"Sub"});
+    EXPECT_EQ(Enumerate(plain.key.Get()), std::vector<std::string>{"Sub"});
 }
 
 TEST_P(TRegistryConformance, LongValuesAndDeepPathsOfLongNames) {

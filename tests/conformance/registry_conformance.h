@@ -45,30 +45,10 @@ struct Backend {
 std::string BackendName(const ::testing::TestParamInfo<Backend>& info);
 void PrintTo(const Backend& backend, std::ostream* out);
 
-// A key handle that is closed when it goes out of scope.
-class ScopedKey {
-public:
-    ScopedKey() = default;
-    ScopedKey(reg::RawRegistry* api, reg::Key key) : api_(api), key_(key) {}
-    ScopedKey(ScopedKey&& other) noexcept;
-    ScopedKey& operator=(ScopedKey&& other) noexcept;
-    ScopedKey(const ScopedKey&) = delete;
-    ScopedKey& operator=(const ScopedKey&) = delete;
-    ~ScopedKey();
-
-    reg::Key get() const { return key_; }
-    // Closes the key now and returns what CloseKey said.
-    long Close();
-
-private:
-    reg::RawRegistry* api_ = nullptr;
-    reg::Key key_ = 0;
-};
-
 // The status of an Open/Create call and the key it handed out.
 struct Opened {
     long status;
-    ScopedKey key;
+    reg::UniqueKey key;
 };
 
 class ConformanceTest : public ::testing::TestWithParam<Backend> {
@@ -78,7 +58,7 @@ protected:
 
     reg::RawRegistry& Api() { return *api_; }
     // The test's own scratch key, open with KEY_ALL_ACCESS.
-    reg::Key Scratch() const { return scratch_.get(); }
+    reg::Key Scratch() const { return scratch_.Get(); }
     // Path of the scratch key below the backend's root.
     const std::string& ScratchPath() const { return scratchPath_; }
 
@@ -114,7 +94,7 @@ protected:
 
 private:
     std::unique_ptr<reg::RawRegistry> api_;
-    ScopedKey scratch_;
+    reg::UniqueKey scratch_;
     std::string scratchPath_;
 };
 

@@ -8,6 +8,8 @@
 #include "platform/classes/exception.h"
 #include "platform/win32/win32_platform.h"
 
+// After the portable headers: it includes <windows.h>.
+#include "platform/win32/win32_handles.h"
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -294,12 +296,11 @@ TEST_F(Win32Gui, CreatesTheControlsInTabOrderWithTheirIdsStylesAndPlaces) {
                     shown += c;
                 }
             }
-            HDC dc = GetDC(box);
-            HGDIOBJ old = SelectObject(dc, font);
+            const win32::WindowDc dc = win32::BorrowDc(box);
+            HGDIOBJ old = SelectObject(dc.Get(), font);
             SIZE text{};
-            GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &text);
-            SelectObject(dc, old);
-            ReleaseDC(box, dc);
+            GetTextExtentPoint32A(dc.Get(), shown.c_str(), static_cast<int>(shown.size()), &text);
+            SelectObject(dc.Get(), old);
             const int needed = text.cx + GetSystemMetrics(SM_CXMENUCHECK);
             EXPECT_EQ(rect.left, 8);
             EXPECT_GE(rect.right - rect.left, needed);
