@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <deque>
-#include <set>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
@@ -74,13 +73,14 @@ bool IsStringType(std::uint32_t type) {
            type == reg::REG_LINK;
 }
 
-std::vector<std::string_view> SplitPath(std::string_view path) {
-    std::vector<std::string_view> names;
+// The names of a path, each a copy of its own.
+std::vector<std::string> SplitPath(std::string_view path) {
+    std::vector<std::string> names;
     std::size_t start = 0;
     while (start <= path.size()) {
         const std::size_t end = std::min(path.find('\\', start), path.size());
         if (end > start) {
-            names.push_back(path.substr(start, end - start));
+            names.emplace_back(path.substr(start, end - start));
         }
         start = end + 1;
     }
@@ -212,12 +212,16 @@ struct MemoryRegistry::Impl {
     std::unordered_map<Key, Handle> handles;
     Key nextHandle = 1;
 
-    std::map<std::string, std::uint32_t> deniedRights; // by folded test path
-    std::set<std::string> refusedCreates;
-    std::set<std::string> failedWrites;
-    std::set<std::string> failedReads;
-    std::set<std::string> refusedDeletes;
-    std::set<std::string> failedKeyInfo;
+    // What the fault injection refuses at a key.
+    struct KeyFaults {
+        std::uint32_t deniedRights = 0; // DenyAccess
+        bool refuseCreate = false;
+        bool failValueWrites = false;
+        bool failValueReads = false;
+        bool refuseDelete = false;
+        bool failKeyInfo = false;
+    };
+    std::map<std::string, KeyFaults> faults; // by folded test path
 
     FaultHook hook;
     std::vector<RegCall> calls;
@@ -264,7 +268,7 @@ struct MemoryRegistry::Impl {
     // A path handed to Open/Create/DeleteKey: text with no UTF-16 spelling is
     // refused, a leading "\" is refused, empty names between separators are
     // skipped, over-long names are refused.
-    static long ParseApiPath(const std::string& subKey, std::vector<std::string_view>* names) {
+    static long ParseApiPath(const std::string& subKey, std::vector<std::string>* names) {
         if (!IsValidUtf8(subKey)) {
             return reg::ERROR_NO_UNICODE_TRANSLATION;
         }
@@ -272,7 +276,7 @@ struct MemoryRegistry::Impl {
             return reg::ERROR_BAD_PATHNAME;
         }
         *names = SplitPath(subKey);
-        for (const auto name : *names) {
+        for (const std::string& name : *names) {
             if (Utf16Length(name) > kLongestAcceptedName) {
                 return reg::ERROR_INVALID_PARAMETER;
             }
@@ -309,10 +313,7 @@ struct MemoryRegistry::Impl {
                 continue;
             }
             *root = roots[i].get();
-            names->clear();
-            for (const auto name : SplitPath(std::string_view(target).substr(prefix.size()))) {
-                names->emplace_back(name);
-            }
+            *names = SplitPath(std::string_view(target).substr(prefix.size()));
             return true;
         }
         return false;
@@ -327,7 +328,7 @@ struct MemoryRegistry::Impl {
         Node* node = nullptr;
         std::vector<std::string> missing;
     };
-    Reached Follow(Node* start, const std::vector<std::string_view>& names, bool openLink) const {
+    Reached Follow(Node* start, const std::vector<std::string>& names, bool openLink) const {
         Reached reached{reg::ERROR_SUCCESS, start, {}};
         std::deque<std::string> pending(names.begin(), names.end());
         std::size_t targetNames = 0; // at the front of pending, from link targets
@@ -365,7 +366,7 @@ struct MemoryRegistry::Impl {
     }
 
     // Follows names from node as far as keys exist; returns how many were found.
-    static std::size_t Walk(Node*& node, const std::vector<std::string_view>& names) {
+    static std::size_t Walk(Node*& node, const std::vector<std::string>& names) {
         std::size_t found = 0;
         while (found < names.size()) {
             Node* child = node->Child(names[found]);
@@ -379,13 +380,15 @@ struct MemoryRegistry::Impl {
     }
 
     // The start shared by the calls that name a key by path (Open, Create,
-    // DeleteKey): the call is recorded and may be failed by the hook, then
-    // the parent handle is checked and the path split into names.
+    // DeleteKey): the path is cut at its first zero, the call recorded and
+    // offered to the hook, the parent handle checked and the path split
+    // into names.
     struct Target {
         Resolved base;
-        std::vector<std::string_view> names;
+        std::vector<std::string> names;
     };
-    long Begin(RegOp op, Key parent, const std::string& subKey, Target* target) {
+    long BeginPathCall(RegOp op, Key parent, const std::string& subKeyText, Target* target) {
+        const std::string subKey = CString(subKeyText);
         if (const long fault = Enter(op, PathFor(parent, subKey))) {
             return fault;
         }
@@ -394,6 +397,53 @@ struct MemoryRegistry::Impl {
             return status;
         }
         return ParseApiPath(subKey, &target->names);
+    }
+    // The same for a call that hands out a key (Open, Create): it needs a
+    // place to put it.
+    long BeginOpeningCall(RegOp op, Key parent, const std::string& subKeyText, const Key* result,
+                          Target* target) {
+        if (const long status = BeginPathCall(op, parent, subKeyText, target)) {
+            return status;
+        }
+        return result == nullptr ? reg::ERROR_INVALID_PARAMETER : reg::ERROR_SUCCESS;
+    }
+
+    // The key a call's path names, which must exist; a link at its last
+    // name is taken as itself when openLink.
+    long Existing(const Target& target, bool openLink, Node** node) const {
+        const Reached reached = Follow(target.base.node, target.names, openLink);
+        if (reached.status != reg::ERROR_SUCCESS) {
+            return reached.status;
+        }
+        if (!reached.missing.empty()) {
+            return reg::ERROR_FILE_NOT_FOUND;
+        }
+        *node = reached.node;
+        return reg::ERROR_SUCCESS;
+    }
+
+    // The start shared by the calls on an open key (QueryValue, SetValue,
+    // QueryInfoKey, EnumKey): the call recorded and offered to the hook,
+    // the handle checked for the rights the call needs and for a key that
+    // still exists, and the value name, if any, checked for a UTF-16
+    // spelling.
+    long BeginKeyCall(RegOp op, Key key, const std::string& valueName, std::uint32_t needed,
+                      Resolved* resolved) {
+        if (const long fault = Enter(op, PathOf(key), valueName)) {
+            return fault;
+        }
+        *resolved = Resolve(key);
+        if (const long status = Check(*resolved, needed)) {
+            return status;
+        }
+        return IsValidUtf8(valueName) ? reg::ERROR_SUCCESS : reg::ERROR_NO_UNICODE_TRANSLATION;
+    }
+
+    // The faults injected at a key; none for a key without any.
+    const KeyFaults& FaultsAt(const std::string& foldedPath) const {
+        static const KeyFaults kNone;
+        const auto at = faults.find(foldedPath);
+        return at != faults.end() ? at->second : kNone;
     }
 
     // The test path of the key a call names: stored names for keys that
@@ -430,11 +480,7 @@ struct MemoryRegistry::Impl {
 
     // Whether DenyAccess refuses opening the key at foldedPath with access.
     bool Denied(const std::string& foldedPath, std::uint32_t access) const {
-        const auto at = deniedRights.find(foldedPath);
-        if (at == deniedRights.end()) {
-            return false;
-        }
-        const std::uint32_t denied = at->second;
+        const std::uint32_t denied = FaultsAt(foldedPath).deniedRights;
         return (denied & GrantedRights(access)) != 0 ||
                (denied & reg::KEY_ALL_ACCESS) == reg::KEY_ALL_ACCESS;
     }
@@ -448,7 +494,7 @@ struct MemoryRegistry::Impl {
     // Test paths: a root's short or long name, then key names.
     struct TestPath {
         Node* root;
-        std::vector<std::string_view> names;
+        std::vector<std::string> names;
     };
 
     TestPath ParseTestPath(const std::string& path) const {
@@ -469,7 +515,7 @@ struct MemoryRegistry::Impl {
     std::string FoldedTestPath(const std::string& path) const {
         const TestPath parsed = ParseTestPath(path);
         std::string folded = parsed.root->foldedPath;
-        for (const auto name : parsed.names) {
+        for (const std::string& name : parsed.names) {
             folded += '\\';
             folded += Folded(name);
         }
@@ -498,49 +544,36 @@ MemoryRegistry::~MemoryRegistry() = default;
 
 long MemoryRegistry::OpenKey(reg::Key parent, const std::string& subKeyText, std::uint32_t options,
                              std::uint32_t access, reg::Key* result) {
-    const std::string subKey = CString(subKeyText);
     Impl::Target target;
-    if (const long status = impl_->Begin(RegOp::Open, parent, subKey, &target)) {
+    if (const long status =
+            impl_->BeginOpeningCall(RegOp::Open, parent, subKeyText, result, &target)) {
         return status;
     }
-    const Impl::Resolved& base = target.base;
-    const std::vector<std::string_view>& names = target.names;
-    if (result == nullptr) {
-        return reg::ERROR_INVALID_PARAMETER;
+    Node* node = nullptr;
+    if (const long status =
+            impl_->Existing(target, (options & reg::REG_OPTION_OPEN_LINK) != 0, &node)) {
+        return status;
     }
-    const Impl::Reached reached =
-        impl_->Follow(base.node, names, (options & reg::REG_OPTION_OPEN_LINK) != 0);
-    if (reached.status != reg::ERROR_SUCCESS) {
-        return reached.status;
-    }
-    if (!reached.missing.empty()) {
-        return reg::ERROR_FILE_NOT_FOUND;
-    }
-    Node* node = reached.node;
     if (impl_->Denied(node->foldedPath, access)) {
         return reg::ERROR_ACCESS_DENIED;
     }
     // advapi32 hands back a predefined key itself when asked to open it anew.
-    *result = names.empty() && base.predefined ? parent : impl_->NewHandle(node, access);
+    *result =
+        target.names.empty() && target.base.predefined ? parent : impl_->NewHandle(node, access);
     return reg::ERROR_SUCCESS;
 }
 
 long MemoryRegistry::CreateKey(reg::Key parent, const std::string& subKeyText,
                                std::uint32_t options, std::uint32_t access, reg::Key* result) {
-    const std::string subKey = CString(subKeyText);
     // The handle's own rights do not limit what may be created below it.
     Impl::Target target;
-    if (const long status = impl_->Begin(RegOp::Create, parent, subKey, &target)) {
+    if (const long status =
+            impl_->BeginOpeningCall(RegOp::Create, parent, subKeyText, result, &target)) {
         return status;
-    }
-    const Impl::Resolved& base = target.base;
-    const std::vector<std::string_view>& names = target.names;
-    if (result == nullptr) {
-        return reg::ERROR_INVALID_PARAMETER;
     }
     const bool makeLink = (options & reg::REG_OPTION_CREATE_LINK) != 0;
     const bool openLink = makeLink || (options & reg::REG_OPTION_OPEN_LINK) != 0;
-    const Impl::Reached reached = impl_->Follow(base.node, names, openLink);
+    const Impl::Reached reached = impl_->Follow(target.base.node, target.names, openLink);
     if (reached.status != reg::ERROR_SUCCESS) {
         return reached.status;
     }
@@ -554,7 +587,7 @@ long MemoryRegistry::CreateKey(reg::Key parent, const std::string& subKeyText,
     for (const std::string& name : reached.missing) {
         foldedPath += '\\';
         foldedPath += Folded(name);
-        if (impl_->refusedCreates.contains(foldedPath)) {
+        if (impl_->FaultsAt(foldedPath).refuseCreate) {
             return reg::ERROR_ACCESS_DENIED;
         }
     }
@@ -572,15 +605,10 @@ long MemoryRegistry::CreateKey(reg::Key parent, const std::string& subKeyText,
 long MemoryRegistry::QueryValue(reg::Key key, const std::string& nameText, std::uint32_t* type,
                                 std::uint8_t* data, std::uint32_t* size) {
     const std::string name = CString(nameText);
-    if (const long fault = impl_->Enter(RegOp::QueryValue, impl_->PathOf(key), name)) {
-        return fault;
-    }
-    const Impl::Resolved resolved = impl_->Resolve(key);
-    if (const long status = Impl::Check(resolved, reg::KEY_QUERY_VALUE)) {
+    Impl::Resolved resolved;
+    if (const long status =
+            impl_->BeginKeyCall(RegOp::QueryValue, key, name, reg::KEY_QUERY_VALUE, &resolved)) {
         return status;
-    }
-    if (!IsValidUtf8(name)) {
-        return reg::ERROR_NO_UNICODE_TRANSLATION;
     }
     if (data != nullptr && size == nullptr) {
         return reg::ERROR_INVALID_PARAMETER;
@@ -591,7 +619,7 @@ long MemoryRegistry::QueryValue(reg::Key key, const std::string& nameText, std::
     }
     const RegValue& value = at->second.value;
     const auto length = static_cast<std::uint32_t>(value.data.size());
-    if (data != nullptr && impl_->failedReads.contains(resolved.node->foldedPath)) {
+    if (data != nullptr && impl_->FaultsAt(resolved.node->foldedPath).failValueReads) {
         return reg::ERROR_ACCESS_DENIED;
     }
     if (type != nullptr) {
@@ -627,17 +655,12 @@ long MemoryRegistry::QueryValue(reg::Key key, const std::string& nameText, std::
 long MemoryRegistry::SetValue(reg::Key key, const std::string& nameText, std::uint32_t type,
                               const std::uint8_t* data, std::uint32_t size) {
     const std::string name = CString(nameText);
-    if (const long fault = impl_->Enter(RegOp::SetValue, impl_->PathOf(key), name)) {
-        return fault;
-    }
-    const Impl::Resolved resolved = impl_->Resolve(key);
-    if (const long status = Impl::Check(resolved, reg::KEY_SET_VALUE)) {
+    Impl::Resolved resolved;
+    if (const long status =
+            impl_->BeginKeyCall(RegOp::SetValue, key, name, reg::KEY_SET_VALUE, &resolved)) {
         return status;
     }
-    if (!IsValidUtf8(name)) {
-        return reg::ERROR_NO_UNICODE_TRANSLATION;
-    }
-    if (impl_->failedWrites.contains(resolved.node->foldedPath)) {
+    if (impl_->FaultsAt(resolved.node->foldedPath).failValueWrites) {
         return reg::ERROR_ACCESS_DENIED;
     }
     // A link key holds its target and nothing else.
@@ -662,15 +685,12 @@ long MemoryRegistry::SetValue(reg::Key key, const std::string& nameText, std::ui
 
 long MemoryRegistry::QueryInfoKey(reg::Key key, std::uint32_t* subKeys,
                                   std::uint32_t* maxSubKeyLen) {
-    if (const long fault = impl_->Enter(RegOp::QueryInfo, impl_->PathOf(key))) {
-        return fault;
-    }
     // advapi32 gives key information on a handle opened with any rights.
-    const Impl::Resolved resolved = impl_->Resolve(key);
-    if (const long status = Impl::Check(resolved, 0)) {
+    Impl::Resolved resolved;
+    if (const long status = impl_->BeginKeyCall(RegOp::QueryInfo, key, {}, 0, &resolved)) {
         return status;
     }
-    if (impl_->failedKeyInfo.contains(resolved.node->foldedPath)) {
+    if (impl_->FaultsAt(resolved.node->foldedPath).failKeyInfo) {
         return reg::ERROR_ACCESS_DENIED;
     }
     const auto& children = resolved.node->children;
@@ -688,11 +708,9 @@ long MemoryRegistry::QueryInfoKey(reg::Key key, std::uint32_t* subKeys,
 }
 
 long MemoryRegistry::EnumKey(reg::Key key, std::uint32_t index, std::string* name) {
-    if (const long fault = impl_->Enter(RegOp::EnumKey, impl_->PathOf(key))) {
-        return fault;
-    }
-    const Impl::Resolved resolved = impl_->Resolve(key);
-    if (const long status = Impl::Check(resolved, reg::KEY_ENUMERATE_SUB_KEYS)) {
+    Impl::Resolved resolved;
+    if (const long status =
+            impl_->BeginKeyCall(RegOp::EnumKey, key, {}, reg::KEY_ENUMERATE_SUB_KEYS, &resolved)) {
         return status;
     }
     if (name == nullptr) {
@@ -717,24 +735,19 @@ long MemoryRegistry::EnumKey(reg::Key key, std::uint32_t index, std::string* nam
 }
 
 long MemoryRegistry::DeleteKey(reg::Key parent, const std::string& subKeyText) {
-    const std::string subKey = CString(subKeyText);
     Impl::Target target;
-    if (const long status = impl_->Begin(RegOp::DeleteKey, parent, subKey, &target)) {
+    if (const long status = impl_->BeginPathCall(RegOp::DeleteKey, parent, subKeyText, &target)) {
         return status;
     }
     // The last name is taken as itself: a link key goes, its target stays.
-    const Impl::Reached reached = impl_->Follow(target.base.node, target.names, true);
-    if (reached.status != reg::ERROR_SUCCESS) {
-        return reached.status;
+    Node* node = nullptr;
+    if (const long status = impl_->Existing(target, true, &node)) {
+        return status;
     }
-    if (!reached.missing.empty()) {
-        return reg::ERROR_FILE_NOT_FOUND;
-    }
-    Node* node = reached.node;
     // A root cannot go; a key goes only when it may be opened for deletion
     // and has no subkeys left.
     if (node->parent == nullptr || impl_->Denied(node->foldedPath, reg::DELETE_ACCESS) ||
-        impl_->refusedDeletes.contains(node->foldedPath) || !node->children.empty()) {
+        impl_->FaultsAt(node->foldedPath).refuseDelete || !node->children.empty()) {
         return reg::ERROR_ACCESS_DENIED;
     }
     MarkDeleted(*node->Detach());
@@ -807,7 +820,7 @@ void MemoryRegistry::AddLink(const std::string& linkPath, const std::string& tar
 std::string MemoryRegistry::NtPath(const std::string& path) const {
     const Impl::TestPath parsed = impl_->ParseTestPath(path);
     std::string nt = Impl::NtPathOf(*parsed.root);
-    for (const auto name : parsed.names) {
+    for (const std::string& name : parsed.names) {
         nt += '\\';
         nt += name;
     }
@@ -873,27 +886,27 @@ std::vector<std::string> MemoryRegistry::Dump(const std::string& root) const {
 }
 
 void MemoryRegistry::DenyAccess(const std::string& path, std::uint32_t rights) {
-    impl_->deniedRights[impl_->FoldedTestPath(path)] |= GrantedRights(rights);
+    impl_->faults[impl_->FoldedTestPath(path)].deniedRights |= GrantedRights(rights);
 }
 
 void MemoryRegistry::RefuseCreate(const std::string& path) {
-    impl_->refusedCreates.insert(impl_->FoldedTestPath(path));
+    impl_->faults[impl_->FoldedTestPath(path)].refuseCreate = true;
 }
 
 void MemoryRegistry::FailValueWrites(const std::string& path) {
-    impl_->failedWrites.insert(impl_->FoldedTestPath(path));
+    impl_->faults[impl_->FoldedTestPath(path)].failValueWrites = true;
 }
 
 void MemoryRegistry::FailValueReads(const std::string& path) {
-    impl_->failedReads.insert(impl_->FoldedTestPath(path));
+    impl_->faults[impl_->FoldedTestPath(path)].failValueReads = true;
 }
 
 void MemoryRegistry::RefuseDelete(const std::string& path) {
-    impl_->refusedDeletes.insert(impl_->FoldedTestPath(path));
+    impl_->faults[impl_->FoldedTestPath(path)].refuseDelete = true;
 }
 
 void MemoryRegistry::FailKeyInfo(const std::string& path) {
-    impl_->failedKeyInfo.insert(impl_->FoldedTestPath(path));
+    impl_->faults[impl_->FoldedTestPath(path)].failKeyInfo = true;
 }
 
 void MemoryRegistry::SetFaultHook(FaultHook hook) {

@@ -7,6 +7,16 @@
 // Names and string data are UTF-8; the ANSI code page it converts with is
 // 1252, that of an English Windows.
 //
+// The contract of the RawRegistry calls, as advapi32 keeps it:
+//   - a call that fails leaves the store as it was: no key, value or
+//     handle is made, changed or removed (a create refused at any name of
+//     its path makes none of the keys before it);
+//   - names (and paths) end at their first zero byte; SetValue reads exactly
+//     the size bytes it is given, never past them;
+//   - nothing a caller passes is referred to after the call returns: names
+//     and data are copied.
+// Every call is recorded (Calls()), whether it succeeds or not.
+//
 // For tests it also offers a direct view of the tree by path, and fault
 // injection: per-key refusal of access, of creation, of value writes and
 // reads, of deletion and of key information, plus a hook that can fail any
