@@ -6,10 +6,36 @@ namespace tarvex::win32 {
 
 namespace {
 
+// Every ANSI code page of Windows, and UTF-8, spells the ASCII characters
+// as their own bytes: plain ASCII text converts without asking Windows,
+// which is most of what the registry holds and keeps a pass over thousands
+// of keys cheap.
+bool IsAscii(const std::string& text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsAscii(const std::wstring& text) {
+    for (const wchar_t c : text) {
+        if (c >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // MultiByteToWideChar over the whole text, zero bytes included.
 bool ToWide(UINT codePage, DWORD flags, const std::string& text, std::wstring* wide) {
     wide->clear();
     if (text.empty()) {
+        return true;
+    }
+    if (IsAscii(text)) {
+        wide->assign(text.begin(), text.end());
         return true;
     }
     const int length = static_cast<int>(text.size());
@@ -27,6 +53,16 @@ bool FromWide(UINT codePage, DWORD flags, const std::wstring& wide, std::string*
               BOOL* usedDefault) {
     text->clear();
     if (wide.empty()) {
+        return true;
+    }
+    if (IsAscii(wide)) {
+        text->reserve(wide.size());
+        for (const wchar_t c : wide) {
+            text->push_back(static_cast<char>(c));
+        }
+        if (usedDefault != nullptr) {
+            *usedDefault = FALSE;
+        }
         return true;
     }
     const int length = static_cast<int>(wide.size());
