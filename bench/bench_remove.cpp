@@ -10,14 +10,17 @@
 //
 // Prints one "name<TAB>milliseconds" line per measure (medians).
 
-// The project's registry constants share names with <windows.h>'s macros:
-// their headers go first, and nothing below names those constants.
-#include "platform/win32/win32_platform.h"
-#include "program_routines.h"
-
+#include "app/command_line.h"
+#include "assoc/association.h"
+#include "assoc/file_types.h"
 #include "bench_clock.h"
-// After the portable headers: it includes <windows.h>.
+#include "forms/unit1.h"
+#include "platform/classes/registry.h"
+#include "platform/memory/recording_shell.h"
+#include "platform/memory/windowless_gui.h"
 #include "platform/win32/win32_handles.h"
+#include "platform/win32/win32_platform.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -38,6 +41,86 @@ constexpr int kExtensionKeys = 5000;
 constexpr const char* kBenchRoot = "Software\\TarvexBench";
 
 using tarvex::win32::UniqueHkey;
+
+// The program's own routines, timed over the registry they are given; the
+// windows and boxes are the windowless backend's, so that only the
+// program's registry work is timed.
+
+// DeleteKeyTree over a registry object rooted at HKEY_CURRENT_USER.
+void DeleteTreeUnderCurrentUser(tarvex::reg::RawRegistry& api, const std::string& path) {
+    tarvex::TRegistry reg(api);
+    reg.SetRootKey(tarvex::reg::kCurrentUser);
+    tarvex::DeleteKeyTree(reg, path);
+}
+
+bool SetAll(tarvex::TRegistry& reg) {
+    for (const tarvex::FileType& type : tarvex::kFileTypes) {
+        if (!tarvex::SetAssociation(reg, std::string(type.extension), tarvex::ValuesOf(type))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Sets all seven associations, shows the dialog (its refresh ticks the
+// seven boxes), unticks them all and times Apply, which removes all seven.
+// False when the seven were not all removed.
+bool SetAllThenTimeApplyRemovingAll(tarvex::reg::RawRegistry& api, double* milliseconds) {
+    tarvex::TRegistry reg(api);
+    if (!SetAll(reg)) {
+        return false;
+    }
+    tarvex::memory::WindowlessGui gui;
+    tarvex::memory::RecordingShell shell;
+    tarvex::gui::TApplication app(gui);
+    tarvex::TfrmMain* form = nullptr;
+    app.CreateForm(form, api, shell);
+    form->FormShow(nullptr);
+    for (const tarvex::FileType& type : tarvex::kFileTypes) {
+        form->CheckBoxFor(type).SetChecked(false);
+    }
+    const Stopwatch clock;
+    form->btnSETClick(nullptr);
+    *milliseconds = clock.ElapsedMs();
+    for (const tarvex::FileType& type : tarvex::kFileTypes) {
+        if (tarvex::IsAssociated(reg, std::string(type.extension))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Sets the association of .qpi, then times the command line "-u.qpi" (the
+// check and the removal; its box answered at once). False when the removal
+// did not succeed.
+bool SetThenTimeUnset(tarvex::reg::RawRegistry& api, double* milliseconds) {
+    tarvex::TRegistry reg(api);
+    if (!SetAll(reg)) {
+        return false;
+    }
+    tarvex::memory::WindowlessGui gui;
+    tarvex::memory::RecordingShell shell;
+    tarvex::gui::TApplication app(gui);
+    const Stopwatch clock;
+    tarvex::RunCommandLine(app, api, shell, {tarvex::CommandArgument{"-u.qpi", true}});
+    *milliseconds = clock.ElapsedMs();
+    return gui.boxes.size() == 1 &&
+           gui.boxes[0].text == "Disassocciation of '.qpi' file type is succesful.";
+}
+
+// Sets the association of .qpi, then times its removal; false when either
+// failed.
+bool SetThenTimeRemove(tarvex::reg::RawRegistry& api, double* milliseconds) {
+    const tarvex::FileType& type = tarvex::kFileTypes[0];
+    tarvex::TRegistry reg(api);
+    if (!tarvex::SetAssociation(reg, std::string(type.extension), tarvex::ValuesOf(type))) {
+        return false;
+    }
+    const Stopwatch clock;
+    const bool removed = tarvex::RemoveAssociation(reg, std::string(type.extension));
+    *milliseconds = clock.ElapsedMs();
+    return removed;
+}
 
 bool Create(HKEY parent, const std::string& path, UniqueHkey& key) {
     return RegCreateKeyExA(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
@@ -108,7 +191,7 @@ void BenchDeleteTree(tarvex::reg::RawRegistry& api) {
         }
         const auto timeOurs = [&] {
             const Stopwatch clock;
-            tarvex::bench::DeleteTreeUnderCurrentUser(api, treeA);
+            DeleteTreeUnderCurrentUser(api, treeA);
             ours.push_back(clock.ElapsedMs());
         };
         const auto timeTheirs = [&] {
@@ -142,7 +225,7 @@ std::string ExtensionKeyName(int i) {
 
 double TimeRemove(tarvex::reg::RawRegistry& api) {
     double ms = 0;
-    if (!tarvex::bench::SetThenTimeRemove(api, &ms)) {
+    if (!SetThenTimeRemove(api, &ms)) {
         Die("the association of .qpi could not be set and removed in HKEY_CLASSES_ROOT");
     }
     return ms;
@@ -186,12 +269,12 @@ void BenchApplyAndUnset(tarvex::reg::RawRegistry& api) {
     for (int round = 0; round < kRounds; ++round) {
         double ms = 0;
         floor.push_back(TimeFloorPass());
-        if (!tarvex::bench::SetAllThenTimeApplyRemovingAll(api, &ms)) {
+        if (!SetAllThenTimeApplyRemovingAll(api, &ms)) {
             Die("Apply did not remove the seven associations");
         }
         apply.push_back(ms);
         floor.push_back(TimeFloorPass());
-        if (!tarvex::bench::SetThenTimeUnset(api, &ms)) {
+        if (!SetThenTimeUnset(api, &ms)) {
             Die("-u.qpi did not remove the association");
         }
         unset.push_back(ms);

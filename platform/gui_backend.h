@@ -17,8 +17,8 @@ public:
     // Prepares the windowing system (common controls, the MAINICON icon).
     virtual void Initialize() = 0;
     // A modal message box; returns the button pressed (IDOK, IDCANCEL).
-    virtual int MessageBox(const std::string& text, const std::string& caption,
-                           std::uint32_t flags) = 0;
+    virtual int ShowMessageBox(const std::string& text, const std::string& caption,
+                               std::uint32_t flags) = 0;
     // Makes the main form visible, raising its OnShow through
     // app.ShowForm() before the window is displayed, then dispatches input
     // until app.Terminated(). Returns at once when the application was

@@ -139,9 +139,9 @@ private:
     bool NativeName(const std::string& name, std::string* native) const;
 
     reg::RawRegistry& api_;
-    reg::Key root_ = reg::HKEY_CURRENT_USER;
+    reg::Key root_ = reg::kCurrentUser;
     reg::Key current_ = 0;
-    std::uint32_t access_ = reg::KEY_ALL_ACCESS;
+    std::uint32_t access_ = reg::kKeyAllAccess;
 };
 
 } // namespace tarvex

@@ -47,7 +47,7 @@ namespace tarvex::memory {
 enum class RegOp { Open, Create, QueryValue, SetValue, QueryInfo, EnumKey, DeleteKey, Close };
 
 struct RegValue {
-    std::uint32_t type = reg::REG_NONE;
+    std::uint32_t type = reg::kRegNone;
     std::vector<std::uint8_t> data;
     bool operator==(const RegValue&) const = default;
 };
@@ -89,7 +89,7 @@ public:
     void PutValue(const std::string& path, const std::string& name, RegValue value);
     // Stores text as REG_SZ (or the given type) with its terminating zero.
     void PutString(const std::string& path, const std::string& name, const std::string& text,
-                   std::uint32_t type = reg::REG_SZ);
+                   std::uint32_t type = reg::kRegSz);
     void RemoveKeyTree(const std::string& path);
     // Makes a link key at linkPath (its parents as needed) whose
     // SymbolicLinkValue names the key at targetPath, which need not exist.
@@ -119,7 +119,7 @@ public:
     // Opening or creating the key with any right in 'rights' fails with
     // ERROR_ACCESS_DENIED (KEY_ALL_ACCESS refuses every open). Deleting the
     // key opens it for DELETE, so that fails too when 'rights' holds it.
-    void DenyAccess(const std::string& path, std::uint32_t rights = reg::KEY_ALL_ACCESS);
+    void DenyAccess(const std::string& path, std::uint32_t rights = reg::kKeyAllAccess);
     // Creating this key (when missing) fails with ERROR_ACCESS_DENIED.
     void RefuseCreate(const std::string& path);
     // Writing any value of this key fails with ERROR_ACCESS_DENIED.

@@ -2,11 +2,10 @@
 // backend and tells where the memory store must follow the real registry.
 // The scratch keys live below HKEY_CURRENT_USER\Software\TarvexConformance,
 // whose NT path (\REGISTRY\User\<SID>\...) the links of the tests name.
+#include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_platform.h"
 #include "tests/conformance/registry_conformance.h"
 
-// After the portable headers: it includes <windows.h>.
-#include "platform/win32/win32_handles.h"
 #include <windows.h>
 
 namespace tarvex::conformance {

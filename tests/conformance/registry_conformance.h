@@ -29,7 +29,7 @@ struct Backend {
     // Makes the registry a test works on; called once per test.
     std::function<std::unique_ptr<reg::RawRegistry>()> make;
     // The predefined key the scratch keys live under.
-    reg::Key root = reg::HKEY_CURRENT_USER;
+    reg::Key root = reg::kCurrentUser;
     // Path below root of the key that holds every test's scratch key.
     std::string scratch = "Software\\TarvexConformance";
     // The NT path of an open key (UTF-8), as a link's SymbolicLinkValue
@@ -63,12 +63,12 @@ protected:
     const std::string& ScratchPath() const { return scratchPath_; }
 
     Opened Open(reg::Key parent, const std::string& path,
-                std::uint32_t access = reg::KEY_ALL_ACCESS);
+                std::uint32_t access = reg::kKeyAllAccess);
     Opened Create(reg::Key parent, const std::string& path,
-                  std::uint32_t access = reg::KEY_ALL_ACCESS);
+                  std::uint32_t access = reg::kKeyAllAccess);
     // Opens the key at path as itself when it is a link.
     Opened OpenLink(reg::Key parent, const std::string& path,
-                    std::uint32_t access = reg::KEY_ALL_ACCESS);
+                    std::uint32_t access = reg::kKeyAllAccess);
     // Makes a link key at path below the scratch key whose target is the key
     // at targetPath below the scratch key (which need not exist).
     void MakeLink(const std::string& path, const std::string& targetPath);

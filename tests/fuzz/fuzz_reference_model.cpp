@@ -69,7 +69,7 @@ std::optional<std::string> ReadDefault(const memory::MemoryRegistry& store,
     if (!value || value->data.empty()) {
         return std::string(); // no value, or no data: an empty text
     }
-    if (value->type != reg::REG_SZ && value->type != reg::REG_EXPAND_SZ) {
+    if (value->type != reg::kRegSz && value->type != reg::kRegExpandSz) {
         return std::nullopt;
     }
     std::string text(value->data.begin(), value->data.end());

@@ -6,10 +6,9 @@
 // are answered the same way.
 #include "platform/classes/application.h"
 #include "platform/classes/exception.h"
+#include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_platform.h"
 
-// After the portable headers: it includes <windows.h>.
-#include "platform/win32/win32_handles.h"
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -21,7 +20,8 @@
 #include <string>
 #include <vector>
 
-// winuser.h's macro would rename TApplication::MessageBox.
+// The tests call TApplication::MessageBox, whose name the class library
+// keeps; winuser.h's macro of that name would rename the call.
 #undef MessageBox
 
 namespace tarvex {
@@ -438,7 +438,7 @@ TEST_F(Win32Gui, BoxesBelongToTheVisibleFormAndStillWorkAfterTheLoopEnded) {
               [&] { SendMessageA(ChildOf("E&xit"), BM_CLICK, 0, 0); }});
     app.reset(); // hides and destroys the form
 
-    const int after = backend->MessageBox("After the loop", "Tarvex", MB_OKCANCEL);
+    const int after = backend->ShowMessageBox("After the loop", "Tarvex", MB_OKCANCEL);
 
     EXPECT_EQ(during, IDCANCEL);
     EXPECT_EQ(after, IDCANCEL) << "a box after the loop must wait for its answer";
@@ -452,7 +452,7 @@ TEST(Win32GuiWithoutForms, ShowsMessageBoxesBeforeAnyInitialisation) {
     const auto backend = win32::CreateGuiBackend();
     BoxAnswerer answerer(IDOK);
 
-    const int answer = backend->MessageBox("Invalid parameter: x", "Error:", MB_OK);
+    const int answer = backend->ShowMessageBox("Invalid parameter: x", "Error:", MB_OK);
 
     EXPECT_EQ(answer, IDOK);
     ASSERT_EQ(answerer.boxes.size(), 1u);
