@@ -148,13 +148,6 @@ std::string Describe(const ShownBox& box) {
            std::to_string(box.flags);
 }
 
-// The text a string value holds as the registry object reads it: the data
-// without one terminating zero. nullopt for another type (which raises).
-std::optional<std::string> DefaultString(const memory::MemoryRegistry& store,
-                                         const std::string& keyPath) {
-    return store.GetString("HKCR\\" + keyPath);
-}
-
 } // namespace
 
 void Fail(const std::string& what) {
@@ -180,28 +173,13 @@ void ChangeFence::AllowTree(const std::string& path) {
     trees_.push_back(std::move(tree));
 }
 
-void ChangeFence::AllowExtension(const memory::MemoryRegistry& store,
-                                 const std::string& extensionText) {
+void ChangeFence::AllowExtension(const std::string& extensionText) {
     std::string key = extensionText;
     if (key.empty() || key.front() != '.') {
         key.insert(key.begin(), '.');
     }
-    if (key.find('\\') != std::string::npos) {
-        return;
-    }
-    AllowTree(key);
-    auto progId = DefaultString(store, key);
-    if (!progId) {
-        return;
-    }
-    if (!progId->empty() && progId->front() == '\\') {
-        progId->erase(0, 1); // a path from the root
-    }
-    AllowTree(*progId);
-    // advapi32 reads a name only up to its first zero byte.
-    const auto zero = progId->find('\0');
-    if (zero != std::string::npos) {
-        AllowTree(progId->substr(0, zero));
+    if (key.find('\\') == std::string::npos) {
+        AllowTree(key);
     }
 }
 
@@ -229,6 +207,45 @@ std::vector<std::string> ChangeFence::Outside(const std::vector<std::string>& du
         }
     }
     return outside;
+}
+
+namespace {
+
+void CollectKeys(const memory::MemoryRegistry& store, const std::string& path,
+                 std::vector<std::string>& keys) {
+    keys.push_back(path);
+    for (const std::string& name : store.SubKeyNames(path)) {
+        CollectKeys(store, path + "\\" + name, keys);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> KeysNoRunMayDelete(const memory::MemoryRegistry& store,
+                                            const ChangeFence& fence) {
+    std::vector<std::string> keys;
+    for (const FileType& type : kFileTypes) {
+        const std::string progId(type.progId);
+        if (!store.KeyExists("HKCR\\" + progId)) {
+            continue;
+        }
+        for (const std::string& name : store.SubKeyNames("HKCR")) {
+            if (!name.empty() && name.front() == '.' && !fence.Allows(name) &&
+                model::LeadsInto(store, name, progId)) {
+                CollectKeys(store, "HKCR\\" + progId, keys);
+                break;
+            }
+        }
+    }
+    return keys;
+}
+
+void RequireKeysKept(const memory::MemoryRegistry& store, const std::vector<std::string>& keys,
+                     const std::string& after) {
+    for (const std::string& key : keys) {
+        Require(store.KeyExists(key),
+                after + " deleted " + key + ", though an extension key it left leads there");
+    }
 }
 
 int BoxAnswers::operator()(const ShownBox& box) {
@@ -303,20 +320,17 @@ void RequireCleanRegistryObject(const TRegistry& reg, const std::string& after) 
     Require(!reg.HasCurrentKey(), "a key is left open after " + after);
 }
 
-namespace {
-
-// The dump lines of the key tree at path (below HKCR).
 std::vector<std::string> TreeLines(const std::vector<std::string>& dump, const std::string& path) {
-    const std::string tree = "HKCR\\" + path;
     std::vector<std::string> lines;
     for (const std::string& line : dump) {
-        if (StartsWithIgnoringCase(line, tree) &&
-            (line.size() == tree.size() || line[tree.size()] == '\\')) {
+        if (model::InTree(line, path)) {
             lines.push_back(line);
         }
     }
     return lines;
 }
+
+namespace {
 
 void CheckAgainstModel(const std::string& call, const std::optional<bool>& result,
                        const std::optional<bool>& expected) {
@@ -347,15 +361,25 @@ void CheckRoutinesDirectly(FuzzedDataProvider& input, memory::MemoryRegistry& st
             kFileTypes[input.ConsumeIntegralInRange<std::size_t>(0, kFileTypes.size() - 1)];
         const std::string call = std::string(kNames[routine]) + "(\"" + extension + "\")";
 
-        ChangeFence fence;
-        fence.AllowExtension(store, extension);
-        fence.AllowTableProgIds();
-        const auto before = fence.Outside(store.Dump());
-
         // What the model expects, taken before the call.
         const auto expectedCheck = model::IsAssociated(store, extension);
         const auto plan = model::PlanRemoval(store, extension);
         const auto dumpBefore = store.Dump();
+
+        // Each routine's own fence: the check changes nothing; the set
+        // writes the extension key and the type's ProgID; the removal
+        // deletes the extension key and at most the table ProgID it names.
+        ChangeFence fence;
+        if (routine == kSet) {
+            fence.AllowExtension(extension);
+            fence.AllowTree(std::string(type.progId));
+        } else if (routine == kRemove) {
+            fence.AllowExtension(extension);
+            if (model::IsTableProgId(plan.progIdKey)) {
+                fence.AllowTree(plan.progIdKey);
+            }
+        }
+        const auto before = fence.Outside(dumpBefore);
 
         std::optional<bool> result;
         try {
@@ -381,8 +405,8 @@ void CheckRoutinesDirectly(FuzzedDataProvider& input, memory::MemoryRegistry& st
         }
         RequireCleanRegistryObject(reg, call);
         Require(store.OpenHandleCount() == 0, "a handle is left open after " + call);
-        Require(fence.Outside(store.Dump()) == before,
-                call + " changed keys outside the association");
+        const auto dumpAfter = store.Dump();
+        Require(fence.Outside(dumpAfter) == before, call + " changed keys outside its fence");
 
         if (faultFree) {
             switch (routine) {
@@ -395,6 +419,8 @@ void CheckRoutinesDirectly(FuzzedDataProvider& input, memory::MemoryRegistry& st
             case kRemove:
                 CheckAgainstModel(call, result,
                                   plan.raises ? std::nullopt : std::optional<bool>(plan.result));
+                Require(dumpAfter == model::WithoutTrees(dumpBefore, plan.removedTrees),
+                        call + " did not delete exactly what the model deletes");
                 break;
             }
         }
@@ -413,16 +439,16 @@ void CheckRoutinesDirectly(FuzzedDataProvider& input, memory::MemoryRegistry& st
                         call + " did not write the default value of " + path);
             }
         }
+        // Whatever the faults: a ProgID that is not ours, or that another
+        // extension key leads into, stays exactly as it was.
+        if (routine == kRemove && plan.keepsProgIdTree) {
+            Require(TreeLines(dumpAfter, plan.progIdKey) == TreeLines(dumpBefore, plan.progIdKey),
+                    call + " changed the tree of " + plan.progIdKey +
+                        ", which is not ours alone to delete");
+        }
         if (faultFree && routine == kRemove && result == true) {
             Require(!store.KeyExists("HKCR\\" + plan.extensionKey),
                     call + " left the extension key");
-            Require(!plan.deletesProgId || !store.KeyExists("HKCR\\" + plan.progIdKey),
-                    call + " left the ProgID " + plan.progIdKey +
-                        ", which no other extension names");
-            Require(!plan.keepsProgIdTree || TreeLines(store.Dump(), plan.progIdKey) ==
-                                                 TreeLines(dumpBefore, plan.progIdKey),
-                    call + " changed the tree of " + plan.progIdKey +
-                        ", which another extension names");
         }
         if (routine == kSet && result == true) {
             try {

@@ -22,21 +22,33 @@ void Require(bool holds, const std::string& what);
 class ChangeFence {
 public:
     // Allows the tree of the extension key for a text as typed (with "."
-    // put in front), and the tree of the ProgID that key names now. A text
-    // holding "\" names no extension key and allows nothing.
-    void AllowExtension(const memory::MemoryRegistry& store, const std::string& extensionText);
+    // put in front), whatever that key names. A text holding "\" names no
+    // extension key and allows nothing.
+    void AllowExtension(const std::string& extensionText);
     // Allows the trees of the seven ProgIDs of the table.
     void AllowTableProgIds();
+    // Allows the tree of one key (below HKCR).
+    void AllowTree(const std::string& path);
 
     // The lines of a Dump() of HKCR outside every allowed tree.
     std::vector<std::string> Outside(const std::vector<std::string>& dump) const;
+    // True when the key at path (below HKCR) lies in an allowed tree.
+    bool Allows(const std::string& path) const { return Allowed("HKCR\\" + path); }
 
 private:
-    void AllowTree(const std::string& path);
     bool Allowed(const std::string& line) const;
 
     std::vector<std::string> trees_; // "hkcr\<path>", in lower case
 };
+
+// The keys (test paths) of every table ProgID's tree that an extension key
+// outside the fence leads into, or might lead into: a run changes no such
+// extension key, so the ProgID is never its to delete, whatever faults the
+// registry holds.
+std::vector<std::string> KeysNoRunMayDelete(const memory::MemoryRegistry& store,
+                                            const ChangeFence& fence);
+void RequireKeysKept(const memory::MemoryRegistry& store, const std::vector<std::string>& keys,
+                     const std::string& after);
 
 // Every message box shown, with the answer it got.
 struct AnsweredBox {
@@ -71,8 +83,10 @@ void CheckCommandLineRun(const std::vector<std::string>& args,
 // The routines' contract on the registry object, called directly on a
 // TRegistry over the store: whatever root was set before and however each
 // routine ends (a registry error included), afterwards the root is
-// HKEY_CLASSES_ROOT, no key is open and no handle is left; nothing outside
-// the association changed; a successful set leaves the extension
+// HKEY_CLASSES_ROOT, no key is open and no handle is left; the check
+// changes nothing, the set nothing but its extension key and the type's
+// ProgID, the removal nothing but its extension key and the table ProgID it
+// names; a ProgID that is not ours alone stays whole; a successful set leaves the extension
 // associated, a successful removal leaves it not associated. In a registry
 // without injected faults each result and what it leaves behind must match
 // the reference model exactly.
@@ -89,6 +103,9 @@ void CheckAfterRun(FuzzedDataProvider& input, memory::MemoryRegistry& store,
 
 // The state the routines leave behind in a registry object.
 void RequireCleanRegistryObject(const TRegistry& reg, const std::string& after);
+
+// The lines of a dump that belong to the key tree at path (below HKCR).
+std::vector<std::string> TreeLines(const std::vector<std::string>& dump, const std::string& path);
 
 // Prints a dump, for the verbose mode.
 void PrintDump(const char* title, const std::vector<std::string>& dump);

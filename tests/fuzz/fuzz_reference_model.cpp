@@ -16,20 +16,23 @@ char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+std::string LowerCase(std::string text) {
+    for (char& c : text) {
+        c = Lower(c);
+    }
+    return text;
+}
+
 bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return LowerCase(a) == LowerCase(b);
 }
 
 bool Exists(const memory::MemoryRegistry& store, const std::string& path) {
     return store.KeyExists(Root(path));
+}
+
+bool IsString(std::uint32_t type) {
+    return type == reg::kRegSz || type == reg::kRegExpandSz;
 }
 
 // The text between a known start and end, when the text has that shape.
@@ -69,7 +72,7 @@ std::optional<std::string> ReadDefault(const memory::MemoryRegistry& store,
     if (!value || value->data.empty()) {
         return std::string(); // no value, or no data: an empty text
     }
-    if (value->type != reg::kRegSz && value->type != reg::kRegExpandSz) {
+    if (!IsString(value->type)) {
         return std::nullopt;
     }
     std::string text(value->data.begin(), value->data.end());
@@ -103,15 +106,57 @@ std::optional<bool> IsAssociated(const memory::MemoryRegistry& store, const std:
     return !openCommand->empty();
 }
 
-bool NamedElsewhere(const memory::MemoryRegistry& store, const std::string& progIdKey,
-                    const std::string& extensionKey) {
-    for (const std::string& name : store.SubKeyNames("HKCR")) {
-        if (name.empty() || name.front() != '.' || SameName(name, extensionKey)) {
-            continue;
+bool IsTableProgId(const std::string& progIdKey) {
+    for (const FileType& type : kFileTypes) {
+        if (SameName(progIdKey, std::string(type.progId))) {
+            return true;
         }
-        // A value that is no string names nothing.
-        const auto named = ProgIdKeyOf(ReadDefault(store, name).value_or(""));
-        if (named && SameName(*named, progIdKey)) {
+    }
+    return false;
+}
+
+KeyNamed NamedBy(const memory::MemoryRegistry& store, const std::string& extensionKey) {
+    const auto value = store.GetValue(Root(extensionKey), "");
+    // No value, or a number or other data: no key name at all.
+    if (!value || !IsString(value->type)) {
+        return {};
+    }
+    // advapi32 takes the path up to its first zero byte. Beyond ASCII the
+    // registry folds letter case by its own table: any key might be meant.
+    std::string path;
+    for (const std::uint8_t byte : value->data) {
+        if (byte == 0) {
+            break;
+        }
+        if (byte >= 0x80) {
+            return {KeyNamed::Kind::Unknown, {}};
+        }
+        path += static_cast<char>(byte);
+    }
+    // Separators before the first name count for nothing; the first name is
+    // the root key whose tree the path leads into.
+    const std::size_t start = path.find_first_not_of('\\');
+    if (start == std::string::npos) {
+        return {};
+    }
+    const std::size_t end = path.find('\\', start);
+    const std::size_t length = end == std::string::npos ? std::string::npos : end - start;
+    return {KeyNamed::Kind::Tree, LowerCase(path.substr(start, length))};
+}
+
+bool LeadsInto(const memory::MemoryRegistry& store, const std::string& extensionKey,
+               const std::string& progIdKey) {
+    const KeyNamed named = NamedBy(store, extensionKey);
+    return named.kind == KeyNamed::Kind::Unknown ||
+           (named.kind == KeyNamed::Kind::Tree &&
+            named.top == LowerCase(progIdKey.substr(0, progIdKey.find('\\'))));
+}
+
+bool UsedElsewhere(const memory::MemoryRegistry& store, const std::string& progIdKey,
+                   const std::string& extensionKey) {
+    for (const std::string& name : store.SubKeyNames("HKCR")) {
+        if (!name.empty() && name.front() == '.' && !SameName(name, extensionKey) &&
+            LeadsInto(store, name, progIdKey)) {
             return true;
         }
     }
@@ -138,18 +183,63 @@ RemovalPlan PlanRemoval(const memory::MemoryRegistry& store, const std::string& 
     if (!Exists(store, *progIdKey)) {
         // Only an extension key without subkeys goes.
         plan.result = store.SubKeyNames(Root(*extension)).empty();
+        if (plan.result) {
+            plan.removedTrees.push_back(*extension);
+        }
         return plan;
     }
     plan.result = true;
-    if (NamedElsewhere(store, *progIdKey, *extension)) {
-        // Kept, unless it lies inside the extension key's own tree.
-        const std::string inside = *extension + "\\";
-        plan.keepsProgIdTree = !(progIdKey->size() > inside.size() &&
-                                 SameName(progIdKey->substr(0, inside.size()), inside));
-    } else {
-        plan.deletesProgId = true;
+    plan.removedTrees.push_back(*extension);
+    // Only one of the table's ProgIDs goes, and only when no other
+    // extension key leads into it.
+    if (IsTableProgId(*progIdKey) && !UsedElsewhere(store, *progIdKey, *extension)) {
+        plan.removedTrees.push_back(*progIdKey);
+        return plan;
     }
+    // Any other ProgID stays whole, unless it lies in the extension key's
+    // own tree, which goes.
+    plan.keepsProgIdTree = !InTree(Root(*progIdKey), *extension);
     return plan;
+}
+
+void CarryOut(memory::MemoryRegistry& twin, const RemovalPlan& plan) {
+    for (const std::string& tree : plan.removedTrees) {
+        twin.RemoveKeyTree(Root(tree));
+    }
+}
+
+void SetOn(memory::MemoryRegistry& twin, const std::string& text, const FileType& type) {
+    const auto extension = ExtensionKeyOf(text);
+    if (!extension) {
+        return;
+    }
+    const std::string progId(type.progId);
+    twin.PutString(Root(*extension), "", progId);
+    twin.PutString(Root(progId), "", std::string(type.description));
+    twin.PutString(Root(progId + "\\DefaultIcon"), "", std::string(type.iconPath));
+    twin.PutString(Root(progId + "\\shell\\open"), "", std::string(kVerbText));
+    twin.PutString(Root(progId + "\\shell\\open\\command"), "", std::string(kOpenCommand));
+}
+
+bool InTree(const std::string& line, const std::string& path) {
+    const std::string tree = LowerCase(Root(path));
+    return line.size() >= tree.size() && LowerCase(line.substr(0, tree.size())) == tree &&
+           (line.size() == tree.size() || line[tree.size()] == '\\');
+}
+
+std::vector<std::string> WithoutTrees(const std::vector<std::string>& dump,
+                                      const std::vector<std::string>& trees) {
+    std::vector<std::string> kept;
+    for (const std::string& line : dump) {
+        bool inside = false;
+        for (const std::string& tree : trees) {
+            inside = inside || InTree(line, tree);
+        }
+        if (!inside) {
+            kept.push_back(line);
+        }
+    }
+    return kept;
 }
 
 void CheckBoxTellsTheTruth(const memory::MemoryRegistry& store, const memory::ShownBox& box) {

@@ -1,14 +1,18 @@
 // An independent reading of the association rules over the store's direct
 // view, for registries without injected faults: what the check must answer,
 // what the set and remove routines must leave behind, and whether a box
-// tells the truth about the registry at the moment it is shown.
+// tells the truth about the registry at the moment it is shown. The set and
+// remove steps can also be carried out on a twin store, so that a whole run
+// can be followed one routine at a time and compared key for key.
 #pragma once
 
+#include "assoc/file_types.h"
 #include "platform/memory/memory_registry.h"
 #include "platform/memory/windowless_gui.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvex::fuzz::model {
 
@@ -29,20 +33,47 @@ std::optional<std::string> ReadDefault(const memory::MemoryRegistry& store,
 // The check's answer; nullopt when it must raise a registry error.
 std::optional<bool> IsAssociated(const memory::MemoryRegistry& store, const std::string& text);
 
-// Another extension key names the same ProgID.
-bool NamedElsewhere(const memory::MemoryRegistry& store, const std::string& progIdKey,
-                    const std::string& extensionKey);
+// True for the seven ProgIDs of the table, letter case ignored.
+bool IsTableProgId(const std::string& progIdKey);
+
+// What the default value of a root extension key leads to when advapi32
+// opens it as a key path from the root.
+struct KeyNamed {
+    enum class Kind { Nothing, Tree, Unknown };
+    Kind kind = Kind::Nothing;
+    std::string top; // for Tree: the root key whose tree it lies in, lower case
+};
+KeyNamed NamedBy(const memory::MemoryRegistry& store, const std::string& extensionKey);
+
+// The root extension key leads into the tree of the ProgID key, or might.
+bool LeadsInto(const memory::MemoryRegistry& store, const std::string& extensionKey,
+               const std::string& progIdKey);
+// Another root extension key leads into the tree of the ProgID key, or might.
+bool UsedElsewhere(const memory::MemoryRegistry& store, const std::string& progIdKey,
+                   const std::string& extensionKey);
 
 // What a removal must do, taken before it runs.
 struct RemovalPlan {
     bool raises = false;
     bool result = false;
-    std::string extensionKey;     // gone afterwards when result
-    std::string progIdKey;        // gone afterwards when 'deletesProgId'
-    bool deletesProgId = false;   // the ProgID's tree goes with it
-    bool keepsProgIdTree = false; // the ProgID's tree stays exactly as it was
+    std::string extensionKey;              // gone afterwards when result
+    std::string progIdKey;                 // what the extension key names, if anything
+    std::vector<std::string> removedTrees; // exactly what goes, in a registry without faults
+    bool keepsProgIdTree = false;          // the ProgID's tree stays exactly as it was
 };
 RemovalPlan PlanRemoval(const memory::MemoryRegistry& store, const std::string& text);
+
+// The routines' effect on a twin store: what a removal deletes, what a
+// successful set writes.
+void CarryOut(memory::MemoryRegistry& twin, const RemovalPlan& plan);
+void SetOn(memory::MemoryRegistry& twin, const std::string& text, const FileType& type);
+
+// True when a dump line belongs to the key tree at path (below HKCR),
+// letter case ignored.
+bool InTree(const std::string& line, const std::string& path);
+// A dump without the lines of the given trees (below HKCR).
+std::vector<std::string> WithoutTrees(const std::vector<std::string>& dump,
+                                      const std::vector<std::string>& trees);
 
 // Checks a command-line box against the registry as it is while the box is
 // up (the check's, set's and unset's boxes about an extension).

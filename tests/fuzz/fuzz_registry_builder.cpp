@@ -22,7 +22,7 @@ constexpr std::array<std::string_view, 22> kNameParts{
     "x", "A",  "B",   "txt", "q",   "i",   " ",   "[x]", "\xE9", "..",  "Qpi"};
 
 // Names of ProgID keys, the table's own among them.
-constexpr std::array<std::string_view, 14> kProgIdKeys{"QuorvenProject",
+constexpr std::array<std::string_view, 19> kProgIdKeys{"QuorvenProject",
                                                        "QuorvenProjectSource",
                                                        "QuorvenPackage",
                                                        "QuorvenForm",
@@ -35,11 +35,19 @@ constexpr std::array<std::string_view, 14> kProgIdKeys{"QuorvenProject",
                                                        "X",
                                                        "P",
                                                        "quorvenproject",
-                                                       ".qpi"};
+                                                       ".qpi",
+                                                       "CLSID",
+                                                       "Folder",
+                                                       "OtherApp",
+                                                       ".qpr",
+                                                       "QuorvenProject\\Embedded"};
 
 // What an extension key may name: the keys above and texts that name no key
-// of their own, or a key below another one.
-constexpr std::array<std::string_view, 24> kProgIdTexts{"QuorvenProject",
+// of their own, or a key below another one; texts that advapi32 resolves to
+// a table ProgID though they do not spell it (a trailing "\", a key inside
+// it, two leading "\"); system trees, another program's ProgID and another
+// extension key; names beyond ASCII.
+constexpr std::array<std::string_view, 35> kProgIdTexts{"QuorvenProject",
                                                         "QuorvenPackage",
                                                         "QuorvenUnit",
                                                         "QuorvenFPCUnit",
@@ -62,16 +70,32 @@ constexpr std::array<std::string_view, 24> kProgIdTexts{"QuorvenProject",
                                                         "QuorvenProject\\shell",
                                                         "\\\\",
                                                         "X",
-                                                        "\\A\\B"};
+                                                        "\\A\\B",
+                                                        "QuorvenProject\\",
+                                                        "QuorvenProject\\Embedded",
+                                                        "\\\\QuorvenProject",
+                                                        "quorvenunit\\shell\\open",
+                                                        "CLSID",
+                                                        "Folder",
+                                                        "OtherApp",
+                                                        ".qpr",
+                                                        "CLSID\\{0}",
+                                                        "Quorven\xC9",
+                                                        "\xE9\\QuorvenUnit"};
 
 // Keys an association has below its ProgID, and some it does not.
-constexpr std::array<std::string_view, 7> kProgIdSubKeys{"",
+constexpr std::array<std::string_view, 8> kProgIdSubKeys{"",
                                                          "\\DefaultIcon",
                                                          "\\shell",
                                                          "\\shell\\open",
                                                          "\\shell\\open\\command",
                                                          "\\shell\\print\\command",
-                                                         "\\x"};
+                                                         "\\x",
+                                                         "\\ShellNew"};
+
+// Trees that are not Tarvex's, filled by PutForeignTree.
+constexpr std::array<std::string_view, 5> kForeignKeys{"CLSID", "Folder", "OtherApp", ".qpr",
+                                                       "QuorvenProject\\Embedded"};
 
 constexpr std::array<std::string_view, 4> kValueNames{"", "", "x", "Content Type"};
 
@@ -159,7 +183,7 @@ std::vector<std::uint8_t> Bytes(std::string_view text) {
 
 RegValue ConsumeValue(FuzzedDataProvider& input, const std::string& text) {
     const auto withZero = Bytes(std::string(text) + '\0');
-    switch (Choice(input, 12)) {
+    switch (Choice(input, 16)) {
     case 0:
         return {reg::kRegSz, withZero};
     case 1:
@@ -184,8 +208,16 @@ RegValue ConsumeValue(FuzzedDataProvider& input, const std::string& text) {
         return {reg::kRegMultiSz, Bytes(std::string(text) + '\0' + '\0')};
     case 10:
         return {reg::kRegQword, {1, 0, 0, 0, 0, 0, 0, 0}};
-    default:
+    case 11:
         return {reg::kRegSz, {0}}; // only the terminating zero
+    case 12:
+        return {reg::kRegSz, Bytes(std::string(text) + '\0' + '\0')}; // a doubled zero
+    case 13:
+        return {reg::kRegExpandSz, Bytes(std::string(text) + '\0' + "more")};
+    case 14: // longer than the first read's buffer: 300 separators, then the text
+        return {reg::kRegSz, Bytes(std::string(300, '\\') + std::string(text) + '\0')};
+    default:
+        return {reg::kRegSz, Bytes(std::string(text) + '\0' + std::string(300, 'x') + '\0')};
     }
 }
 
@@ -224,6 +256,36 @@ void PutAssociation(FuzzedDataProvider& input, MemoryRegistry& store) {
     PutDefault(store, progId + "\\DefaultIcon", "icon.ico");
     PutDefault(store, progId + "\\shell\\open", std::string(kVerbText));
     PutDefault(store, progId + "\\shell\\open\\command", command);
+}
+
+// Associations for all seven table extensions in one step: none, its own
+// ProgID, or another type's, so that one Apply meets several that share.
+void PutTableAssociations(FuzzedDataProvider& input, MemoryRegistry& store) {
+    for (const FileType& type : kFileTypes) {
+        const int how = Choice(input, 3);
+        if (how == 0) {
+            continue;
+        }
+        const FileType& named =
+            how == 1 ? type
+                     : kFileTypes[static_cast<std::size_t>(Choice(input, kFileTypes.size()))];
+        const std::string progId(named.progId);
+        PutDefault(store, std::string(type.extension), progId);
+        PutDefault(store, progId, std::string(named.description));
+        PutDefault(store, progId + "\\shell\\open\\command", std::string(kOpenCommand));
+    }
+}
+
+// A tree Tarvex never wrote: several levels with values of their own and,
+// for a program's ProgID, an open command of its own.
+void PutForeignTree(FuzzedDataProvider& input, MemoryRegistry& store) {
+    const std::string top = Pick(input, kForeignKeys);
+    PutDefault(store, top, "Someone else's");
+    PutDefault(store, top + "\\{00021401-0000-0000-C000-000000000046}\\InprocServer32",
+               "shell32.dll");
+    store.PutString("HKCR\\" + top + "\\shell\\open", "MUIVerb", "Open");
+    PutDefault(store, top + "\\shell\\open\\command", "other.exe \"%1\"");
+    PutKey(store, top + "\\ShellNew");
 }
 
 void PutFault(FuzzedDataProvider& input, MemoryRegistry& store) {
@@ -301,7 +363,7 @@ bool BuildRegistry(FuzzedDataProvider& input, MemoryRegistry& store) {
     bool faults = false;
     const int steps = Choice(input, 25);
     for (int step = 0; step < steps; ++step) {
-        switch (Choice(input, 8)) {
+        switch (Choice(input, 10)) {
         case 0:
             PutAssociation(input, store);
             break;
@@ -340,8 +402,14 @@ bool BuildRegistry(FuzzedDataProvider& input, MemoryRegistry& store) {
             }
             break;
         }
-        default:
+        case 7:
             PutKey(store, CleanPath(ExtensionKey(input)));
+            break;
+        case 8:
+            PutForeignTree(input, store);
+            break;
+        default:
+            PutTableAssociations(input, store);
             break;
         }
     }

@@ -14,8 +14,10 @@ namespace tarvex::fuzz {
 
 // Fills the store's HKEY_CLASSES_ROOT: complete and partial associations,
 // extension keys naming ProgIDs of every shape (empty, "\", "A\\B", "X\",
-// names of other keys), values of every type (strings with and without
-// their terminating zero, numbers, binary data, no data), trees removed
+// names of other keys, system trees, other programs' ProgIDs, other
+// extension keys, names beyond ASCII), trees Tarvex never wrote, values of
+// every type (strings with and without their terminating zero, with text
+// after a zero, numbers, binary data, no data), trees removed
 // again, and keys that refuse access, creation, deletion, value writes,
 // value reads or their subkey list. True when it put in any such fault.
 bool BuildRegistry(FuzzedDataProvider& input, memory::MemoryRegistry& store);

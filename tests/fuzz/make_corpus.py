@@ -14,18 +14,27 @@ NAME_PARTS = [".", "\\", "qpi", "qpr", "qpk", "qfm", "pas", "pp", "inc", "QPI", 
                "x", "A", "B", "txt", "q", "i", " ", "[x]", "\xe9", "..", "Qpi"]
 PROGID_KEYS = ["QuorvenProject", "QuorvenProjectSource", "QuorvenPackage", "QuorvenForm",
                "QuorvenUnit", "QuorvenFPCUnit", "QuorvenInclude", "txtfile", "A", "A\\B",
-               "X", "P", "quorvenproject", ".qpi"]
+               "X", "P", "quorvenproject", ".qpi", "CLSID", "Folder", "OtherApp", ".qpr",
+               "QuorvenProject\\Embedded"]
 PROGID_TEXTS = ["QuorvenProject", "QuorvenPackage", "QuorvenUnit", "QuorvenFPCUnit",
                 "QuorvenInclude", "QuorvenForm", "QuorvenProjectSource", "", "\\", "A\\\\B",
                 "X\\", "\\QuorvenProject", "QUORVENPACKAGE", "txtfile", "A\\B", "A", ".qpi",
-                ".txt", "P", "Gone", "QuorvenProject\\shell", "\\\\", "X", "\\A\\B"]
+                ".txt", "P", "Gone", "QuorvenProject\\shell", "\\\\", "X", "\\A\\B",
+                "QuorvenProject\\", "QuorvenProject\\Embedded", "\\\\QuorvenProject",
+                "quorvenunit\\shell\\open", "CLSID", "Folder", "OtherApp", ".qpr", "CLSID\\{0}",
+                "Quorven\xc9", "\xe9\\QuorvenUnit"]
 PROGID_SUBKEYS = ["", "\\DefaultIcon", "\\shell", "\\shell\\open", "\\shell\\open\\command",
-                  "\\shell\\print\\command", "\\x"]
+                  "\\shell\\print\\command", "\\x", "\\ShellNew"]
+FOREIGN_KEYS = ["CLSID", "Folder", "OtherApp", ".qpr", "QuorvenProject\\Embedded"]
 COMMANDS = ["open", "", "x"]  # the first stands for the table's open command
 SWITCHES = ["-c", "-s", "-u", "-h", "-x", "x", "", "-C", "cu", "/s"]
 TYPES = ["qpi", "qpr", "qpk", "qfm", "pas", "pp", "inc"]
 VALUE_KINDS = ["sz", "sz-no-zero", "expand-sz", "dword", "binary", "none", "sz-empty",
-               "none-empty", "sz-embedded-zero", "multi-sz", "qword", "sz-only-zero"]
+               "none-empty", "sz-embedded-zero", "multi-sz", "qword", "sz-only-zero",
+               "sz-doubled-zero", "expand-sz-zero-more", "sz-long-separators",
+               "sz-zero-long-tail"]
+STEPS = ["association", "extension-value", "progid-value", "key", "value", "fault",
+         "remove-tree", "extension-key", "foreign-tree", "table-associations"]
 FAULTS = ["deny", "refuse-create", "fail-writes", "fail-reads", "refuse-delete",
           "fail-key-info", "fail-root-key-info"]
 RIGHTS = ["all", "read", "query-value", "set-value", "create-sub-key", "enumerate", "delete"]
@@ -71,15 +80,18 @@ class Seed:
     def steps(self, count):
         self.choose(25, count)
 
+    def step(self, kind):
+        self.pick(STEPS, kind)
+
     def association(self, token, progid, from_root=False, command="open"):
-        self.choose(8, 0)
+        self.step("association")
         self.table_extension(token)
         self.pick(PROGID_KEYS, progid)
         self.choose(4, 0 if from_root else 1)
         self.pick(COMMANDS, command)
 
     def extension_value(self, token, progid_text, kind="sz", dword=1):
-        self.choose(8, 1)
+        self.step("extension-value")
         self.table_extension(token)
         self.pick(PROGID_TEXTS, progid_text)
         self.value(kind, dword)
@@ -90,7 +102,7 @@ class Seed:
             self.choose(256, dword)
 
     def fault(self, kind, progid=None, subkey="", token=None, rights="all"):
-        self.choose(8, 5)
+        self.step("fault")
         self.pick(FAULTS, kind)
         if kind == "fail-root-key-info":
             return
@@ -105,7 +117,41 @@ class Seed:
             self.pick(RIGHTS, rights)
 
     def remove_tree(self, progid, subkey):
-        self.choose(8, 6)
+        self.step("remove-tree")
+        self.choose(3, 1)
+        self.pick(PROGID_KEYS, progid)
+        self.pick(PROGID_SUBKEYS, subkey)
+
+    def progid_value(self, progid, subkey, command, kind="sz", dword=1):
+        self.step("progid-value")
+        self.pick(PROGID_KEYS, progid)
+        self.pick(PROGID_SUBKEYS, subkey)
+        self.choose(3, 1)
+        self.pick(COMMANDS, command)
+        self.value(kind, dword)
+
+    def extension_key(self, token):
+        self.step("extension-key")
+        self.table_extension(token)
+
+    def foreign_tree(self, top):
+        self.step("foreign-tree")
+        self.pick(FOREIGN_KEYS, top)
+
+    def table_associations(self, *progids):
+        """One ProgID token (or None) for each type in table order."""
+        self.step("table-associations")
+        for token, named in zip(TYPES, progids):
+            if named is None:
+                self.choose(3, 0)
+            elif named == token:
+                self.choose(3, 1)
+            else:
+                self.choose(3, 2)
+                self.pick(TYPES, named)
+
+    def progid_key(self, progid, subkey):
+        self.step("key")
         self.choose(3, 1)
         self.pick(PROGID_KEYS, progid)
         self.pick(PROGID_SUBKEYS, subkey)
@@ -193,6 +239,78 @@ def command_line_seeds():
     s.answers(0xFF)
     s.direct(("HKCU", "inc", "remove", "inc"))
     seeds["undeletable"] = s
+
+    s = Seed()  # .inc names the CLSID tree, .pp the Folder tree: -u keeps both trees
+    s.steps(4)
+    s.foreign_tree("CLSID")
+    s.foreign_tree("Folder")
+    s.extension_value("inc", "CLSID")
+    s.extension_value("pp", "Folder", kind="expand-sz")
+    s.arguments(("-u", "inc"), ("-u", "pp"), ("-c", "pp"))
+    s.answers(0xFF)
+    s.direct(("HKCU", "pp", "remove", "pp"))
+    seeds["system-trees"] = s
+
+    s = Seed()  # .pas names another program's ProgID with its own open command
+    s.steps(2)
+    s.foreign_tree("OtherApp")
+    s.association("pas", "OtherApp", command="x")
+    s.arguments(("-u", "pas"), ("-s", "pas"), ("-u", "pas"))
+    s.answers(0xFF)
+    s.direct(("HKCR", "pas", "check", "pas"))
+    seeds["other-program"] = s
+
+    s = Seed()  # .inc names .qpi, .qfm names .qpr: each extension key is another's
+    s.steps(5)
+    s.association("inc", ".qpi")
+    s.association("qpi", "QuorvenProject")
+    s.foreign_tree(".qpr")
+    s.association("qpr", "QuorvenProjectSource")
+    s.extension_value("qfm", ".qpr")
+    s.arguments(("-u", "inc"), ("-u", "qfm"), ("-c", "qpi"), ("-c", "qpr"))
+    s.answers(0xFF)
+    s.direct(("HKCU", "qpi", "remove", "qpi"))
+    seeds["extension-named"] = s
+
+    s = Seed()  # .qpi and .pas share QuorvenUnit; the root's list cannot be read
+    s.steps(3)
+    s.association("pas", "QuorvenUnit")
+    s.extension_value("qpi", "QuorvenUnit")
+    s.fault("fail-root-key-info")
+    s.arguments(("-u", "pas"), ("-c", "qpi"))
+    s.answers(0xFF)
+    s.direct(("HKCU", "qpi", "remove", "qpi"))
+    seeds["unreadable-root-list"] = s
+
+    # Values that resolve to QuorvenProject without spelling it, or might:
+    # removing .qpi must keep the ProgID each time.
+    for name, text, kind in (("trailing-separator", "QuorvenProject\\", "sz"),
+                             ("zero-and-more", "QuorvenProject", "sz-embedded-zero"),
+                             ("expand-zero-and-more", "QuorvenProject", "expand-sz-zero-more"),
+                             ("doubled-zero", "QuorvenProject", "sz-doubled-zero"),
+                             ("key-inside", "QuorvenProject\\Embedded", "sz"),
+                             ("long-separators", "QuorvenProject", "sz-long-separators"),
+                             ("zero-long-tail", "QuorvenProject", "sz-zero-long-tail"),
+                             ("two-leading-separators", "\\\\QuorvenProject", "sz"),
+                             ("beyond-ascii", "Quorven\xc9", "sz")):
+        s = Seed()
+        s.steps(3)
+        s.association("qpi", "QuorvenProject")
+        s.progid_key("QuorvenProject\\Embedded", "\\shell")
+        s.extension_value("pas", text, kind=kind)
+        s.arguments(("-u", "qpi"), ("-c", "pas"))
+        s.answers(0xFF)
+        s.direct(("HKCU", "pas", "remove", "pas"))
+        seeds["resolved-" + name] = s
+
+    s = Seed()  # a value past the first read's buffer that leads elsewhere: -u.qpi
+    s.steps(2)  # deletes QuorvenProject
+    s.association("qpi", "QuorvenProject")
+    s.extension_value("pas", "OtherApp", kind="sz-long-separators")
+    s.arguments(("-u", "qpi"), ("-c", "pas"))
+    s.answers(0xFF)
+    s.direct(("HKCU", "pas", "remove", "pas"))
+    seeds["long-value-elsewhere"] = s
     return seeds
 
 
@@ -235,6 +353,98 @@ def dialog_seeds():
     s.answers(0xFF)
     s.direct(("HKCU", "qpk", "remove", "qpk"))
     seeds["refused-access"] = s
+
+    s = Seed()  # .qpr's open command is a number: the refresh stops there; Apply
+    s.steps(5)  # then removes nothing, .qpr's association included
+    s.association("qpi", "QuorvenProject")
+    s.association("qpr", "QuorvenProjectSource")
+    s.progid_value("QuorvenProjectSource", "\\shell\\open\\command", "x", kind="dword")
+    s.association("qpk", "QuorvenPackage")
+    s.association("inc", "QuorvenInclude")
+    s.actions([("apply", "qpi"), ("untick", "qpk"), ("apply", "qpi")], "exit")
+    s.answers(0xFF)
+    s.direct(("HKCU", "qpk", "check", "qpk"))
+    seeds["refresh-error-then-apply"] = s
+
+    s = Seed()  # the same stop through a value that cannot be fetched
+    s.steps(4)
+    s.association("qpi", "QuorvenProject")
+    s.association("qpr", "QuorvenProjectSource")
+    s.fault("fail-reads", token="qpr")
+    s.association("pas", "QuorvenUnit")
+    s.actions([("apply", "qpi"), ("untick", "pas"), ("apply", "qpi")], "close")
+    s.answers(0xFF)
+    s.direct(("HKCU", "pas", "check", "pas"))
+    seeds["refresh-fault-then-apply"] = s
+
+    s = Seed()  # the refresh after an Apply stops at .qpi: no box behind it counts as
+    s.steps(3)  # ticked by that refresh, though the refresh before ticked them
+    s.extension_value("qpi", "QuorvenUnit")
+    s.fault("fail-reads", "QuorvenUnit", "\\shell\\open\\command")
+    s.association("pp", "QuorvenFPCUnit")
+    s.actions([("tick", "pas"), ("apply", "qpi"), ("untick", "pp"), ("apply", "qpi")], "exit")
+    s.answers(0xFF)
+    s.direct(("HKCU", "pp", "check", "pp"))
+    seeds["second-refresh-stops"] = s
+
+    s = Seed()  # unticked since the refresh: Apply leaves those extension keys alone
+    s.steps(4)
+    s.extension_value("qpi", "X")
+    s.progid_key(".qpi", "\\ShellNew")
+    s.extension_value("qfm", ".qpr")
+    s.extension_value("pp", "Folder")
+    s.actions([("apply", "qpi"), ("apply", "qpi")], "exit")
+    s.answers(0xFF)
+    s.direct(("HKCU", "qfm", "check", "qfm"))
+    seeds["unticked-since-refresh"] = s
+
+    s = Seed()  # .inc names CLSID, .pp names Folder: untick one, keep the other ticked
+    s.steps(4)
+    s.foreign_tree("CLSID")
+    s.foreign_tree("Folder")
+    s.extension_value("inc", "CLSID")
+    s.extension_value("pp", "Folder")
+    s.actions([("untick", "inc"), ("apply", "qpi")], "exit")
+    s.answers(0xFF)
+    s.direct(("HKCU", "inc", "check", "inc"))
+    seeds["system-trees"] = s
+
+    s = Seed()  # .inc names .qpi: untick both, Apply
+    s.steps(2)
+    s.association("inc", ".qpi")
+    s.association("qpi", "QuorvenProject")
+    s.actions([("untick", "inc"), ("untick", "qpi"), ("apply", "qpi")], "exit")
+    s.answers(0xFF)
+    s.direct(("HKCU", "inc", "check", "inc"))
+    seeds["extension-named"] = s
+
+    s = Seed()  # .qpk reaches into QuorvenProject's tree: unticking .qpi keeps it
+    s.steps(2)
+    s.association("qpi", "QuorvenProject")
+    s.extension_value("qpk", "QuorvenProject\\Embedded", kind="sz-doubled-zero")
+    s.actions([("untick", "qpi"), ("tick", "qpk"), ("apply", "qpi")], "exit")
+    s.answers(0xFF)
+    s.direct(("HKCU", "qpi", "check", "qpi"))
+    seeds["progid-used-inside"] = s
+
+    s = Seed()  # .qpi's removal reads the other extensions; .qpr is set after that
+    s.steps(2)  # and then names QuorvenProjectSource, which .inc's removal must keep
+    s.association("inc", "QuorvenProjectSource")
+    s.association("qpi", "QuorvenProject")
+    s.actions([("untick", "qpi"), ("tick", "qpr"), ("untick", "inc"), ("apply", "qpi")], "exit")
+    s.answers(0xFF)
+    s.direct(("HKCU", "qpr", "check", "qpr"))
+    seeds["look-up-follows-sets"] = s
+
+    s = Seed()  # .qpr and .inc share QuorvenInclude: once Apply has removed .qpr,
+    s.steps(3)  # removing .inc deletes QuorvenInclude
+    s.association("inc", "QuorvenInclude")
+    s.association("qpi", "QuorvenProject")
+    s.extension_value("qpr", "QuorvenInclude")
+    s.actions([("untick", "qpi"), ("untick", "qpr"), ("untick", "inc"), ("apply", "qpi")], "exit")
+    s.answers(0xFF)
+    s.direct(("HKCU", "inc", "check", "inc"))
+    seeds["look-up-follows-removals"] = s
     return seeds
 
 
