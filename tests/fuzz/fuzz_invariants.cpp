@@ -1,5 +1,7 @@
 #include "fuzz_invariants.h"
 
+#include "platform/memory/memory_text.h"
+
 #include "assoc/association.h"
 #include "assoc/file_types.h"
 #include "fuzz_reference_model.h"
@@ -17,22 +19,6 @@ namespace tarvex::fuzz {
 namespace {
 
 using memory::ShownBox;
-
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (Lower(text[i]) != Lower(prefix[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Bytes outside printable ASCII as \xNN, so that a report stays readable.
 std::string Printable(std::string_view text) {
@@ -166,11 +152,7 @@ void ChangeFence::AllowTree(const std::string& path) {
     if (path.empty()) {
         return; // would be the whole root
     }
-    std::string tree = "hkcr\\";
-    for (const char c : path) {
-        tree += Lower(c);
-    }
-    trees_.push_back(std::move(tree));
+    trees_.push_back(memory::FoldCase("hkcr\\" + path));
 }
 
 void ChangeFence::AllowExtension(const std::string& extensionText) {
@@ -179,7 +161,7 @@ void ChangeFence::AllowExtension(const std::string& extensionText) {
         key.insert(key.begin(), '.');
     }
     if (key.find('\\') == std::string::npos) {
-        AllowTree(key);
+        AllowTree(memory::Cp1252ToUtf8(key)); // typed in code page 1252
     }
 }
 
@@ -190,9 +172,10 @@ void ChangeFence::AllowTableProgIds() {
 }
 
 bool ChangeFence::Allowed(const std::string& line) const {
+    const std::string folded = memory::FoldCase(line);
     for (const std::string& tree : trees_) {
-        if (StartsWithIgnoringCase(line, tree) &&
-            (line.size() == tree.size() || line[tree.size()] == '\\')) {
+        if (folded.starts_with(tree) &&
+            (folded.size() == tree.size() || folded[tree.size()] == '\\')) {
             return true;
         }
     }

@@ -2,6 +2,8 @@
 
 #include "fuzz_invariants.h"
 
+#include "platform/memory/memory_text.h"
+
 #include <string_view>
 
 namespace tarvex::fuzz::model {
@@ -52,7 +54,9 @@ std::optional<std::string> ExtensionKeyOf(const std::string& text) {
     if (key.find('\\') != std::string::npos) {
         return std::nullopt;
     }
-    return key;
+    // Typed in code page 1252, which spells every byte; the store's own
+    // spelling is UTF-8.
+    return memory::Cp1252ToUtf8(key);
 }
 
 std::optional<std::string> ProgIdKeyOf(const std::string& progId) {
@@ -61,6 +65,12 @@ std::optional<std::string> ProgIdKeyOf(const std::string& progId) {
     // A zero byte ends a key path for advapi32: such a ProgID names no key.
     if (name.empty() || name.front() == '\\' || name.back() == '\\' ||
         name.find("\\\\") != std::string::npos || name.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
+    // Nor does one that the code page cannot spell: best fit would make it
+    // another key's name.
+    std::string ansi;
+    if (!memory::Utf8ToCp1252(name, &ansi)) {
         return std::nullopt;
     }
     return name;
@@ -76,6 +86,11 @@ std::optional<std::string> ReadDefault(const memory::MemoryRegistry& store,
         return std::nullopt;
     }
     std::string text(value->data.begin(), value->data.end());
+    // Registry text without a UTF-8 spelling (an unpaired surrogate) cannot
+    // be fetched: a registry error.
+    if (!memory::IsValidUtf8(text)) {
+        return std::nullopt;
+    }
     if (text.back() == '\0') {
         text.pop_back();
     }
@@ -155,6 +170,12 @@ bool LeadsInto(const memory::MemoryRegistry& store, const std::string& extension
 bool UsedElsewhere(const memory::MemoryRegistry& store, const std::string& progIdKey,
                    const std::string& extensionKey) {
     for (const std::string& name : store.SubKeyNames("HKCR")) {
+        // A root name the code page cannot spell leaves the list incomplete:
+        // it might be an extension key leading anywhere.
+        std::string ansi;
+        if (!memory::Utf8ToCp1252(name, &ansi)) {
+            return true;
+        }
         if (!name.empty() && name.front() == '.' && !SameName(name, extensionKey) &&
             LeadsInto(store, name, progIdKey)) {
             return true;

@@ -1,6 +1,7 @@
 #include "fuzz_registry_builder.h"
 
 #include "assoc/file_types.h"
+#include "platform/memory/memory_text.h"
 
 #include <array>
 #include <cstdint>
@@ -14,6 +15,12 @@ namespace {
 
 using memory::MemoryRegistry;
 using memory::RegValue;
+
+// The builder spells names and texts in the program's code page (1252); the
+// store holds the registry's own spelling, UTF-8.
+std::string Hkcr(const std::string& ansiPath) {
+    return "HKCR\\" + memory::Cp1252ToUtf8(ansiPath);
+}
 
 // Parts of key names and extensions: the seven tokens, letter-case
 // variants, the separators, and characters that are legal in key names.
@@ -181,7 +188,8 @@ std::vector<std::uint8_t> Bytes(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
-RegValue ConsumeValue(FuzzedDataProvider& input, const std::string& text) {
+RegValue ConsumeValue(FuzzedDataProvider& input, const std::string& ansiText) {
+    const std::string text = memory::Cp1252ToUtf8(ansiText);
     const auto withZero = Bytes(std::string(text) + '\0');
     switch (Choice(input, 16)) {
     case 0:
@@ -234,13 +242,13 @@ std::string ConsumeValueText(FuzzedDataProvider& input) {
 
 void PutKey(MemoryRegistry& store, const std::string& path) {
     if (!path.empty()) {
-        store.AddKey("HKCR\\" + path);
+        store.AddKey(Hkcr(path));
     }
 }
 
 void PutDefault(MemoryRegistry& store, const std::string& path, const std::string& text) {
     if (!path.empty()) {
-        store.PutString("HKCR\\" + path, "", text);
+        store.PutString(Hkcr(path), "", memory::Cp1252ToUtf8(text));
     }
 }
 
@@ -283,9 +291,63 @@ void PutForeignTree(FuzzedDataProvider& input, MemoryRegistry& store) {
     PutDefault(store, top, "Someone else's");
     PutDefault(store, top + "\\{00021401-0000-0000-C000-000000000046}\\InprocServer32",
                "shell32.dll");
-    store.PutString("HKCR\\" + top + "\\shell\\open", "MUIVerb", "Open");
+    store.PutString(Hkcr(top + "\\shell\\open"), "MUIVerb", "Open");
     PutDefault(store, top + "\\shell\\open\\command", "other.exe \"%1\"");
     PutKey(store, top + "\\ShellNew");
+}
+
+// Names and texts that code page 1252 cannot spell (UTF-8 here): best fit
+// would read "Victim\u0101pp" as "Victimapp", another key.
+constexpr std::array<std::string_view, 4> kUnspellable{"Victim\xC4\x81pp", ".\xD0\x96",
+                                                       "Quorven\xE2\x80\xBD", "\xE2\x80\xBD"};
+
+// An extension key naming an unspellable ProgID, an unspellable extension
+// key, or a key of that name inside a table ProgID's or extension key's tree.
+void PutUnspellableName(FuzzedDataProvider& input, MemoryRegistry& store) {
+    const std::string name(
+        kUnspellable[static_cast<std::size_t>(Choice(input, kUnspellable.size()))]);
+    switch (Choice(input, 4)) {
+    case 0: {
+        const std::string path = CleanPath(ExtensionKey(input));
+        if (!path.empty()) {
+            store.PutString(Hkcr(path), "", name);
+        }
+        break;
+    }
+    case 1:
+        store.PutString("HKCR\\" + name, "", Pick(input, kProgIdTexts));
+        break;
+    case 2:
+        store.PutString("HKCR\\" + name + "\\shell\\open\\command", "", "x.exe");
+        break;
+    default: {
+        const std::string path = CleanPath(AnyKeyPath(input));
+        if (!path.empty()) {
+            store.AddKey(Hkcr(path) + "\\" + name);
+        }
+        break;
+    }
+    }
+}
+
+// Where a link key may stand, and what it may point at: the root itself, a
+// system tree, another program's ProgID, another extension key.
+constexpr std::array<std::string_view, 7> kLinkPlaces{".qpi",
+                                                      "QuorvenProject",
+                                                      "QuorvenProject\\shell",
+                                                      "QuorvenProject\\shell\\open\\command",
+                                                      ".pas\\ShellNew",
+                                                      "QuorvenUnit\\x",
+                                                      ".qfm"};
+constexpr std::array<std::string_view, 5> kLinkTargets{"HKCR", "HKCR\\CLSID", "HKCR\\OtherApp",
+                                                       "HKCR\\.qpr", "HKCR\\QuorvenForm"};
+
+void PutLink(FuzzedDataProvider& input, MemoryRegistry& store) {
+    const std::string place = Pick(input, kLinkPlaces);
+    const std::string target = Pick(input, kLinkTargets);
+    if (!store.KeyExists(Hkcr(place))) {
+        store.AddLink(Hkcr(place), target);
+    }
 }
 
 void PutFault(FuzzedDataProvider& input, MemoryRegistry& store) {
@@ -298,7 +360,7 @@ void PutFault(FuzzedDataProvider& input, MemoryRegistry& store) {
     if (path.empty()) {
         return;
     }
-    const std::string full = "HKCR\\" + path;
+    const std::string full = Hkcr(path);
     switch (kind) {
     case 0: {
         const auto rights = kRights[static_cast<std::size_t>(Choice(input, kRights.size()))];
@@ -363,20 +425,20 @@ bool BuildRegistry(FuzzedDataProvider& input, MemoryRegistry& store) {
     bool faults = false;
     const int steps = Choice(input, 25);
     for (int step = 0; step < steps; ++step) {
-        switch (Choice(input, 10)) {
+        switch (Choice(input, 12)) {
         case 0:
             PutAssociation(input, store);
             break;
         case 1: { // an extension key naming something
             const std::string path = CleanPath(ExtensionKey(input));
             if (!path.empty()) {
-                store.PutValue("HKCR\\" + path, "", ConsumeValue(input, Pick(input, kProgIdTexts)));
+                store.PutValue(Hkcr(path), "", ConsumeValue(input, Pick(input, kProgIdTexts)));
             }
             break;
         }
         case 2: { // a key of a ProgID's tree with its default value
             const std::string path = CleanPath(ProgIdPath(input));
-            store.PutValue("HKCR\\" + path, "", ConsumeValue(input, ConsumeValueText(input)));
+            store.PutValue(Hkcr(path), "", ConsumeValue(input, ConsumeValueText(input)));
             break;
         }
         case 3:
@@ -387,7 +449,7 @@ bool BuildRegistry(FuzzedDataProvider& input, MemoryRegistry& store) {
             const std::string name = Pick(input, kValueNames);
             const RegValue value = ConsumeValue(input, ConsumeValueText(input));
             if (!path.empty()) {
-                store.PutValue("HKCR\\" + path, name, value);
+                store.PutValue(Hkcr(path), name, value);
             }
             break;
         }
@@ -398,7 +460,7 @@ bool BuildRegistry(FuzzedDataProvider& input, MemoryRegistry& store) {
         case 6: { // a tree removed again: associations with parts missing
             const std::string path = CleanPath(AnyKeyPath(input));
             if (!path.empty()) {
-                store.RemoveKeyTree("HKCR\\" + path);
+                store.RemoveKeyTree(Hkcr(path));
             }
             break;
         }
@@ -408,8 +470,18 @@ bool BuildRegistry(FuzzedDataProvider& input, MemoryRegistry& store) {
         case 8:
             PutForeignTree(input, store);
             break;
-        default:
+        case 9:
             PutTableAssociations(input, store);
+            break;
+        case 10:
+            PutUnspellableName(input, store);
+            break;
+        default:
+            // The reference model reads the store's keys as they are and
+            // follows no link: a run over links is held to the fence and
+            // the invariants, not to the model.
+            PutLink(input, store);
+            faults = true;
             break;
         }
     }

@@ -34,7 +34,15 @@ VALUE_KINDS = ["sz", "sz-no-zero", "expand-sz", "dword", "binary", "none", "sz-e
                "sz-doubled-zero", "expand-sz-zero-more", "sz-long-separators",
                "sz-zero-long-tail"]
 STEPS = ["association", "extension-value", "progid-value", "key", "value", "fault",
-         "remove-tree", "extension-key", "foreign-tree", "table-associations"]
+         "remove-tree", "extension-key", "foreign-tree", "table-associations",
+         "unspellable-name", "link"]
+# Names code page 1252 cannot spell, as the builder writes them (UTF-8).
+UNSPELLABLE = ["Victim\u0101pp", ".\u0416", "Quorven\u203d", "\u203d"]
+UNSPELLABLE_USES = ["extension-names", "root-key", "root-association", "subkey"]
+LINK_PLACES = [".qpi", "QuorvenProject", "QuorvenProject\\shell",
+               "QuorvenProject\\shell\\open\\command", ".pas\\ShellNew", "QuorvenUnit\\x",
+               ".qfm"]
+LINK_TARGETS = ["HKCR", "HKCR\\CLSID", "HKCR\\OtherApp", "HKCR\\.qpr", "HKCR\\QuorvenForm"]
 FAULTS = ["deny", "refuse-create", "fail-writes", "fail-reads", "refuse-delete",
           "fail-key-info", "fail-root-key-info"]
 RIGHTS = ["all", "read", "query-value", "set-value", "create-sub-key", "enumerate", "delete"]
@@ -149,6 +157,27 @@ class Seed:
             else:
                 self.choose(3, 2)
                 self.pick(TYPES, named)
+
+    def unspellable_extension_value(self, token, name):
+        """The extension key of a type names a ProgID the code page cannot spell."""
+        self.step("unspellable-name")
+        self.pick(UNSPELLABLE, name)
+        self.pick(UNSPELLABLE_USES, "extension-names")
+        self.table_extension(token)
+
+    def unspellable_subkey(self, progid, subkey, name):
+        """A key of that name below a ProgID's key."""
+        self.step("unspellable-name")
+        self.pick(UNSPELLABLE, name)
+        self.pick(UNSPELLABLE_USES, "subkey")
+        self.choose(3, 1)
+        self.pick(PROGID_KEYS, progid)
+        self.pick(PROGID_SUBKEYS, subkey)
+
+    def link(self, place, target):
+        self.step("link")
+        self.pick(LINK_PLACES, place)
+        self.pick(LINK_TARGETS, target)
 
     def progid_key(self, progid, subkey):
         self.step("key")
@@ -311,6 +340,43 @@ def command_line_seeds():
     s.answers(0xFF)
     s.direct(("HKCU", "pas", "remove", "pas"))
     seeds["long-value-elsewhere"] = s
+    s = Seed()  # a link inside our ProgID to the root: -u deletes the link, not HKCR
+    s.steps(2)
+    s.association("pas", "QuorvenUnit")
+    s.link("QuorvenUnit\\x", "HKCR")
+    s.arguments(("-u", "pas"), ("-s", "pas"), ("-c", "pas"))
+    s.answers(0xFF)
+    s.direct(("HKCU", "pas", "remove", "pas"))
+    seeds["link-to-root"] = s
+
+    s = Seed()  # .qpi is a link to .qpr: -s writes nothing through it, -u deletes the link
+    s.steps(3)
+    s.foreign_tree(".qpr")
+    s.association("qpr", "OtherApp")
+    s.link(".qpi", "HKCR\\.qpr")
+    s.arguments(("-s", "qpi"), ("-u", "qpi"), ("-c", "qpr"))
+    s.answers(0xFF)
+    s.direct(("HKCU", "qpr", "check", "qpr"))
+    seeds["link-extension-key"] = s
+
+    s = Seed()  # .qpi names a ProgID the code page cannot spell: no key; and it
+    s.steps(2)  # keeps QuorvenUnit when .pas goes, since it might name it
+    s.association("pas", "QuorvenUnit")
+    s.unspellable_extension_value("qpi", "Victim\u0101pp")
+    s.arguments(("-c", "qpi"), ("-u", "qpi"), ("-u", "pas"))
+    s.answers(0xFF)
+    s.direct(("HKCU", "qpi", "remove", "qpi"))
+    seeds["unspellable-progid"] = s
+
+    s = Seed()  # a key of our tree whose name the code page cannot spell goes with it
+    s.steps(2)
+    s.association("pas", "QuorvenUnit")
+    s.unspellable_subkey("QuorvenUnit", "\\shell", "\u203d")
+    s.arguments(("-u", "pas"), ("-c", "pas"))
+    s.answers(0xFF)
+    s.direct(("HKCU", "pas", "remove", "pas"))
+    seeds["unspellable-subkey"] = s
+
     return seeds
 
 
@@ -445,6 +511,15 @@ def dialog_seeds():
     s.answers(0xFF)
     s.direct(("HKCU", "inc", "check", "inc"))
     seeds["look-up-follows-removals"] = s
+    s = Seed()  # QuorvenProject is a link to another program's ProgID: Apply writes
+    s.steps(2)  # nothing through it, unticking deletes the link alone
+    s.foreign_tree("OtherApp")
+    s.link("QuorvenProject", "HKCR\\OtherApp")
+    s.actions([("tick", "qpi"), ("apply", "qpi"), ("untick", "qpi"), ("apply", "qpi")], "exit")
+    s.answers(0xFF)
+    s.direct(("HKCU", "qpi", "check", "qpi"))
+    seeds["link-progid"] = s
+
     return seeds
 
 
