@@ -3,9 +3,9 @@
 // most one message box each.
 #pragma once
 
-#include "platform/gui/application.h"
+#include "platform/classes/application.h"
+#include "platform/classes/registry.h"
 #include "platform/platform.h"
-#include "platform/registry/registry.h"
 #include "platform/shell.h"
 
 #include <string>

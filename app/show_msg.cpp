@@ -1,6 +1,6 @@
 #include "app/show_msg.h"
 
-#include "platform/gui/message_box.h"
+#include "platform/message_box.h"
 
 namespace tarvex {
 
@@ -10,20 +10,20 @@ std::uint32_t IconForCaption(const std::string& caption) {
     }
     switch (caption.front()) {
     case 'E':
-        return gui::MB_ICONERROR;
+        return gui::kMbIconError;
     case 'H':
-        return gui::MB_ICONQUESTION;
+        return gui::kMbIconQuestion;
     case 'I':
-        return gui::MB_ICONINFORMATION;
+        return gui::kMbIconInformation;
     case 'W':
-        return gui::MB_ICONWARNING;
+        return gui::kMbIconWarning;
     default:
         return 0;
     }
 }
 
 void ShowMsg(gui::TApplication& app, const std::string& caption, const std::string& text) {
-    app.MessageBox(text, caption, gui::MB_OK | IconForCaption(caption));
+    app.MessageBox(text, caption, gui::kMbOk | IconForCaption(caption));
 }
 
 } // namespace tarvex

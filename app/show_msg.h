@@ -2,7 +2,7 @@
 // icon, and the box has an OK button only.
 #pragma once
 
-#include "platform/gui/application.h"
+#include "platform/classes/application.h"
 
 #include <cstdint>
 #include <string>

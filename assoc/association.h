@@ -13,7 +13,7 @@
 
 #include "assoc/file_types.h"
 #include "assoc/progid_uses.h"
-#include "platform/registry/registry.h"
+#include "platform/classes/registry.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Reading the ProgID an extension key names.
 #pragma once
 
-#include "platform/registry/registry.h"
+#include "platform/classes/registry.h"
 
 #include <optional>
 #include <string>

@@ -6,7 +6,7 @@
 namespace tarvex {
 
 bool IsAssociated(TRegistry& reg, std::string extension) {
-    reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
+    reg.SetRootKey(reg::kClassesRoot);
     const std::string extensionKey = ExtensionKeyPath(std::move(extension));
     if (!NamesExtensionKey(extensionKey)) {
         return false;

@@ -3,7 +3,7 @@
 // next routine's paths would count from that key instead of from the root.
 #pragma once
 
-#include "platform/registry/registry.h"
+#include "platform/classes/registry.h"
 
 namespace tarvex {
 

@@ -36,10 +36,10 @@ ResolvedName ProgIdUses::Read(TRegistry& reg, const std::string& extensionKey) {
     } catch (const ERegistryException&) {
         // A value that is no string names no key; one whose data could not
         // be fetched might name any.
-        std::uint32_t type = reg::REG_NONE;
+        std::uint32_t type = reg::kRegNone;
         std::uint32_t size = 0;
         const bool stringOrUnknown =
-            !reg.GetDataInfo("", &type, &size) || type == reg::REG_SZ || type == reg::REG_EXPAND_SZ;
+            !reg.GetDataInfo("", &type, &size) || type == reg::kRegSz || type == reg::kRegExpandSz;
         resolved = {stringOrUnknown ? ResolvedName::Kind::Unknown : ResolvedName::Kind::None, {}};
     }
     reg.CloseKey();

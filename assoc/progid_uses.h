@@ -4,7 +4,7 @@
 // over the root's extension keys, however many removals ask.
 #pragma once
 
-#include "platform/registry/registry.h"
+#include "platform/classes/registry.h"
 
 #include <functional>
 #include <map>

@@ -52,7 +52,7 @@ void DeleteKeyTree(TRegistry& reg, const std::string& path) {
 
 bool RemoveAssociation(TRegistry& reg, std::string extension, ProgIdUses& uses) {
     const std::string extensionKey = ExtensionKeyPath(std::move(extension));
-    reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
+    reg.SetRootKey(reg::kClassesRoot);
     if (!NamesExtensionKey(extensionKey)) {
         return false;
     }

@@ -22,7 +22,7 @@ bool SetAssociation(TRegistry& reg, std::string extension, std::string progId,
 }
 
 bool SetAssociation(TRegistry& reg, std::string extension, const AssociationValues& values) {
-    reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
+    reg.SetRootKey(reg::kClassesRoot);
     const std::string extensionKey = ExtensionKeyPath(std::move(extension));
     const std::string& progId = values.progId;
     if (!NamesExtensionKey(extensionKey) || !ProgIdKeyName(progId)) {

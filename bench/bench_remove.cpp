@@ -10,12 +10,17 @@
 //
 // Prints one "name<TAB>milliseconds" line per measure (medians).
 
-// The project's registry constants share names with <windows.h>'s macros:
-// their headers go first, and nothing below names those constants.
-#include "platform/win32/win32_platform.h"
-#include "program_routines.h"
-
+#include "app/command_line.h"
+#include "assoc/association.h"
+#include "assoc/file_types.h"
 #include "bench_clock.h"
+#include "forms/unit1.h"
+#include "platform/classes/registry.h"
+#include "platform/memory/recording_shell.h"
+#include "platform/memory/windowless_gui.h"
+#include "platform/win32/win32_handles.h"
+#include "platform/win32/win32_platform.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -35,32 +40,96 @@ constexpr int kRounds = 3;
 constexpr int kExtensionKeys = 5000;
 constexpr const char* kBenchRoot = "Software\\TarvexBench";
 
-class ScopedKey {
-public:
-    ScopedKey() = default;
-    explicit ScopedKey(HKEY key) : key_(key) {}
-    ~ScopedKey() {
-        if (key_ != nullptr) {
-            RegCloseKey(key_);
+using tarvex::win32::UniqueHkey;
+
+// The program's own routines, timed over the registry they are given; the
+// windows and boxes are the windowless backend's, so that only the
+// program's registry work is timed.
+
+// DeleteKeyTree over a registry object rooted at HKEY_CURRENT_USER.
+void DeleteTreeUnderCurrentUser(tarvex::reg::RawRegistry& api, const std::string& path) {
+    tarvex::TRegistry reg(api);
+    reg.SetRootKey(tarvex::reg::kCurrentUser);
+    tarvex::DeleteKeyTree(reg, path);
+}
+
+bool SetAll(tarvex::TRegistry& reg) {
+    for (const tarvex::FileType& type : tarvex::kFileTypes) {
+        if (!tarvex::SetAssociation(reg, std::string(type.extension), tarvex::ValuesOf(type))) {
+            return false;
         }
     }
-    ScopedKey(const ScopedKey&) = delete;
-    ScopedKey& operator=(const ScopedKey&) = delete;
-    HKEY Get() const { return key_; }
-    HKEY* Receive() { return &key_; }
+    return true;
+}
 
-private:
-    HKEY key_ = nullptr;
-};
+// Sets all seven associations, shows the dialog (its refresh ticks the
+// seven boxes), unticks them all and times Apply, which removes all seven.
+// False when the seven were not all removed.
+bool SetAllThenTimeApplyRemovingAll(tarvex::reg::RawRegistry& api, double* milliseconds) {
+    tarvex::TRegistry reg(api);
+    if (!SetAll(reg)) {
+        return false;
+    }
+    tarvex::memory::WindowlessGui gui;
+    tarvex::memory::RecordingShell shell;
+    tarvex::gui::TApplication app(gui);
+    tarvex::TfrmMain* form = nullptr;
+    app.CreateForm(form, api, shell);
+    form->FormShow(nullptr);
+    for (const tarvex::FileType& type : tarvex::kFileTypes) {
+        form->CheckBoxFor(type).SetChecked(false);
+    }
+    const Stopwatch clock;
+    form->btnSETClick(nullptr);
+    *milliseconds = clock.ElapsedMs();
+    for (const tarvex::FileType& type : tarvex::kFileTypes) {
+        if (tarvex::IsAssociated(reg, std::string(type.extension))) {
+            return false;
+        }
+    }
+    return true;
+}
 
-bool Create(HKEY parent, const std::string& path, ScopedKey& key) {
+// Sets the association of .qpi, then times the command line "-u.qpi" (the
+// check and the removal; its box answered at once). False when the removal
+// did not succeed.
+bool SetThenTimeUnset(tarvex::reg::RawRegistry& api, double* milliseconds) {
+    tarvex::TRegistry reg(api);
+    if (!SetAll(reg)) {
+        return false;
+    }
+    tarvex::memory::WindowlessGui gui;
+    tarvex::memory::RecordingShell shell;
+    tarvex::gui::TApplication app(gui);
+    const Stopwatch clock;
+    tarvex::RunCommandLine(app, api, shell, {tarvex::CommandArgument{"-u.qpi", true}});
+    *milliseconds = clock.ElapsedMs();
+    return gui.boxes.size() == 1 &&
+           gui.boxes[0].text == "Disassocciation of '.qpi' file type is succesful.";
+}
+
+// Sets the association of .qpi, then times its removal; false when either
+// failed.
+bool SetThenTimeRemove(tarvex::reg::RawRegistry& api, double* milliseconds) {
+    const tarvex::FileType& type = tarvex::kFileTypes[0];
+    tarvex::TRegistry reg(api);
+    if (!tarvex::SetAssociation(reg, std::string(type.extension), tarvex::ValuesOf(type))) {
+        return false;
+    }
+    const Stopwatch clock;
+    const bool removed = tarvex::RemoveAssociation(reg, std::string(type.extension));
+    *milliseconds = clock.ElapsedMs();
+    return removed;
+}
+
+bool Create(HKEY parent, const std::string& path, UniqueHkey& key) {
     return RegCreateKeyExA(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                           KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr) == ERROR_SUCCESS;
+                           KEY_ALL_ACCESS, nullptr, key.Put(), nullptr) == ERROR_SUCCESS;
 }
 
 bool Exists(HKEY root, const std::string& path) {
-    ScopedKey key;
-    return RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Receive()) == ERROR_SUCCESS;
+    UniqueHkey key;
+    return RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Put()) == ERROR_SUCCESS;
 }
 
 bool SetDefault(HKEY key, const std::string& text) {
@@ -78,20 +147,20 @@ std::string Name(const char* format, int number) {
 
 // 10 keys, each with 10 keys, each with 100 keys: 10,000 keys at the bottom.
 bool CreateTree(const std::string& path) {
-    ScopedKey top;
+    UniqueHkey top;
     if (!Create(HKEY_CURRENT_USER, path, top)) {
         return false;
     }
     for (int i = 0; i < 10; ++i) {
         for (int j = 0; j < 10; ++j) {
-            ScopedKey middle;
-            ScopedKey outer;
+            UniqueHkey middle;
+            UniqueHkey outer;
             if (!Create(top.Get(), Name("i%d", i), outer) ||
                 !Create(outer.Get(), Name("j%d", j), middle)) {
                 return false;
             }
             for (int k = 0; k < 100; ++k) {
-                ScopedKey leaf;
+                UniqueHkey leaf;
                 if (!Create(middle.Get(), Name("k%d", k), leaf) || !SetDefault(leaf.Get(), "v")) {
                     return false;
                 }
@@ -122,7 +191,7 @@ void BenchDeleteTree(tarvex::reg::RawRegistry& api) {
         }
         const auto timeOurs = [&] {
             const Stopwatch clock;
-            tarvex::bench::DeleteTreeUnderCurrentUser(api, treeA);
+            DeleteTreeUnderCurrentUser(api, treeA);
             ours.push_back(clock.ElapsedMs());
         };
         const auto timeTheirs = [&] {
@@ -156,7 +225,7 @@ std::string ExtensionKeyName(int i) {
 
 double TimeRemove(tarvex::reg::RawRegistry& api) {
     double ms = 0;
-    if (!tarvex::bench::SetThenTimeRemove(api, &ms)) {
+    if (!SetThenTimeRemove(api, &ms)) {
         Die("the association of .qpi could not be set and removed in HKEY_CLASSES_ROOT");
     }
     return ms;
@@ -179,8 +248,8 @@ double TimeFloorPass() {
         if (name[0] != '.') {
             continue;
         }
-        ScopedKey key;
-        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, name, 0, KEY_READ, key.Receive()) == ERROR_SUCCESS) {
+        UniqueHkey key;
+        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, name, 0, KEY_READ, key.Put()) == ERROR_SUCCESS) {
             DWORD type = 0;
             DWORD size = sizeof data;
             RegQueryValueExA(key.Get(), nullptr, nullptr, &type, data, &size);
@@ -200,12 +269,12 @@ void BenchApplyAndUnset(tarvex::reg::RawRegistry& api) {
     for (int round = 0; round < kRounds; ++round) {
         double ms = 0;
         floor.push_back(TimeFloorPass());
-        if (!tarvex::bench::SetAllThenTimeApplyRemovingAll(api, &ms)) {
+        if (!SetAllThenTimeApplyRemovingAll(api, &ms)) {
             Die("Apply did not remove the seven associations");
         }
         apply.push_back(ms);
         floor.push_back(TimeFloorPass());
-        if (!tarvex::bench::SetThenTimeUnset(api, &ms)) {
+        if (!SetThenTimeUnset(api, &ms)) {
             Die("-u.qpi did not remove the association");
         }
         unset.push_back(ms);
@@ -221,7 +290,7 @@ void BenchSharedProgIdLookUp(tarvex::reg::RawRegistry& api) {
         without.push_back(TimeRemove(api));
     }
     for (int i = 0; i < kExtensionKeys; ++i) {
-        ScopedKey key;
+        UniqueHkey key;
         if (!Create(HKEY_CLASSES_ROOT, ExtensionKeyName(i), key) ||
             !SetDefault(key.Get(), Name("BenchFile%d", i))) {
             Die("cannot create the extension keys in HKEY_CLASSES_ROOT");

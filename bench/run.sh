@@ -40,11 +40,11 @@ fi
 # --- under the virtual display ------------------------------------------
 # The prefix's wineserver outlives this script: it must not hold our output.
 setup_log="$root/build/bench-prefix-setup.log"
-tests/wine/prefix-setup >"$setup_log" 2>&1 || { cat "$setup_log" >&2; exit 1; }
-run() { tests/wine/wine-run "$@"; }
+tools/wine/prefix-setup >"$setup_log" 2>&1 || { cat "$setup_log" >&2; exit 1; }
+run() { tools/wine/wine-run "$@"; }
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
-driver="$root/build/win64/tests/e2e/tarvex-driver.exe"
+driver="$root/build/win64/tools/driver/tarvex-driver.exe"
 tarvex=$(winpath "$root/build/win64/tarvex.exe")
 floor=$(winpath "$root/build/win64/bench/bench_floor.exe")
 peak="$root/build/win64/bench/bench_peak.exe"

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "assoc/file_types.h"
-#include "platform/gui/application.h"
-#include "platform/registry/registry.h"
+#include "platform/classes/application.h"
+#include "platform/classes/registry.h"
 #include "platform/shell.h"
 
 #include <array>

@@ -3,8 +3,8 @@
 // GUI.
 #pragma once
 
-#include "platform/gui/application.h"
-#include "platform/registry/raw_registry.h"
+#include "platform/gui_backend.h"
+#include "platform/raw_registry.h"
 #include "platform/shell.h"
 
 #include <string>

@@ -6,8 +6,9 @@
 
 namespace tarvex {
 
-inline constexpr std::int32_t SHCNE_ASSOCCHANGED = 0x08000000;
-inline constexpr std::uint32_t SHCNF_IDLIST = 0x0000;
+// shlobj.h's SHCNE_ASSOCCHANGED and SHCNF_IDLIST.
+inline constexpr std::int32_t kShcneAssocChanged = 0x08000000;
+inline constexpr std::uint32_t kShcnfIdList = 0x0000;
 
 class ShellNotifier {
 public:
@@ -18,7 +19,7 @@ public:
 
 // Tells the shell that file associations changed.
 inline void NotifyAssociationsChanged(ShellNotifier& shell) {
-    shell.ChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    shell.ChangeNotify(kShcneAssocChanged, kShcnfIdList, nullptr, nullptr);
 }
 
 } // namespace tarvex

@@ -48,7 +48,7 @@ cmake --build --preset win32 >&2
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 --target tarvex tarvex-driver >&2
 
-wine_run=tests/wine/wine-run
+wine_run=tools/wine/wine-run
 xvfb_pid=
 display_file=
 stop_virtual_display() {
@@ -108,7 +108,7 @@ fi
 set +e
 if [ "$print" = 1 ]; then
   # Each box as it reads, answered with OK, then "tarvex exited with status N".
-  output=$("$wine_run" build/win64/tests/e2e/tarvex-driver.exe --readable --timeout 600000 \
+  output=$("$wine_run" build/win64/tools/driver/tarvex-driver.exe --readable --timeout 600000 \
     -- "$exe" "$@" </dev/null)
   status=$?
   printf '%s\n' "$output"

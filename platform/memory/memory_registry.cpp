@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <deque>
-#include <set>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
@@ -52,13 +51,13 @@ constexpr std::uint32_t kMaximumAllowed = 0x02000000u;
 std::uint32_t GrantedRights(std::uint32_t access) {
     std::uint32_t rights = access & 0x00FFFFFFu;
     if ((access & (kGenericRead | kGenericExecute)) != 0) {
-        rights |= reg::KEY_READ;
+        rights |= reg::kKeyRead;
     }
     if ((access & kGenericWrite) != 0) {
-        rights |= reg::KEY_WRITE;
+        rights |= reg::kKeyWrite;
     }
     if ((access & (kGenericAll | kMaximumAllowed)) != 0) {
-        rights |= reg::KEY_ALL_ACCESS;
+        rights |= reg::kKeyAllAccess;
     }
     return rights;
 }
@@ -70,17 +69,18 @@ std::string Folded(std::string_view text) {
 }
 
 bool IsStringType(std::uint32_t type) {
-    return type == reg::REG_SZ || type == reg::REG_EXPAND_SZ || type == reg::REG_MULTI_SZ ||
-           type == reg::REG_LINK;
+    return type == reg::kRegSz || type == reg::kRegExpandSz || type == reg::kRegMultiSz ||
+           type == reg::kRegLink;
 }
 
-std::vector<std::string_view> SplitPath(std::string_view path) {
-    std::vector<std::string_view> names;
+// The names of a path, each a copy of its own.
+std::vector<std::string> SplitPath(std::string_view path) {
+    std::vector<std::string> names;
     std::size_t start = 0;
     while (start <= path.size()) {
         const std::size_t end = std::min(path.find('\\', start), path.size());
         if (end > start) {
-            names.push_back(path.substr(start, end - start));
+            names.emplace_back(path.substr(start, end - start));
         }
         start = end + 1;
     }
@@ -163,10 +163,10 @@ struct RootName {
 // \REGISTRY\Machine\Software\Classes. Longer NT paths come first, as a link
 // target is matched against them in this order.
 constexpr std::array<RootName, 4> kRoots{{
-    {reg::HKEY_CLASSES_ROOT, "HKCR", "HKEY_CLASSES_ROOT", "\\REGISTRY\\Machine\\Software\\Classes"},
-    {reg::HKEY_CURRENT_USER, "HKCU", "HKEY_CURRENT_USER", "\\REGISTRY\\User\\S-1-5-21-0-0-0-1000"},
-    {reg::HKEY_LOCAL_MACHINE, "HKLM", "HKEY_LOCAL_MACHINE", "\\REGISTRY\\Machine"},
-    {reg::HKEY_USERS, "HKU", "HKEY_USERS", "\\REGISTRY\\User"},
+    {reg::kClassesRoot, "HKCR", "HKEY_CLASSES_ROOT", "\\REGISTRY\\Machine\\Software\\Classes"},
+    {reg::kCurrentUser, "HKCU", "HKEY_CURRENT_USER", "\\REGISTRY\\User\\S-1-5-21-0-0-0-1000"},
+    {reg::kLocalMachine, "HKLM", "HKEY_LOCAL_MACHINE", "\\REGISTRY\\Machine"},
+    {reg::kUsers, "HKU", "HKEY_USERS", "\\REGISTRY\\User"},
 }};
 
 std::string Hex(const std::vector<std::uint8_t>& data) {
@@ -212,12 +212,16 @@ struct MemoryRegistry::Impl {
     std::unordered_map<Key, Handle> handles;
     Key nextHandle = 1;
 
-    std::map<std::string, std::uint32_t> deniedRights; // by folded test path
-    std::set<std::string> refusedCreates;
-    std::set<std::string> failedWrites;
-    std::set<std::string> failedReads;
-    std::set<std::string> refusedDeletes;
-    std::set<std::string> failedKeyInfo;
+    // What the fault injection refuses at a key.
+    struct KeyFaults {
+        std::uint32_t deniedRights = 0; // DenyAccess
+        bool refuseCreate = false;
+        bool failValueWrites = false;
+        bool failValueReads = false;
+        bool refuseDelete = false;
+        bool failKeyInfo = false;
+    };
+    std::map<std::string, KeyFaults> faults; // by folded test path
 
     FaultHook hook;
     std::vector<RegCall> calls;
@@ -236,7 +240,7 @@ struct MemoryRegistry::Impl {
     Resolved Resolve(Key key) const {
         for (std::size_t i = 0; i < kRoots.size(); ++i) {
             if (kRoots[i].key == key) {
-                return {roots[i].get(), reg::KEY_ALL_ACCESS, true};
+                return {roots[i].get(), reg::kKeyAllAccess, true};
             }
         }
         const auto at = handles.find(key);
@@ -250,34 +254,34 @@ struct MemoryRegistry::Impl {
     // call needs, and a key that still exists.
     static long Check(const Resolved& key, std::uint32_t needed) {
         if (key.node == nullptr) {
-            return reg::ERROR_INVALID_HANDLE;
+            return reg::kErrorInvalidHandle;
         }
         if ((key.rights & needed) != needed) {
-            return reg::ERROR_ACCESS_DENIED;
+            return reg::kErrorAccessDenied;
         }
         if (key.node->deleted) {
-            return reg::ERROR_KEY_DELETED;
+            return reg::kErrorKeyDeleted;
         }
-        return reg::ERROR_SUCCESS;
+        return reg::kErrorSuccess;
     }
 
     // A path handed to Open/Create/DeleteKey: text with no UTF-16 spelling is
     // refused, a leading "\" is refused, empty names between separators are
     // skipped, over-long names are refused.
-    static long ParseApiPath(const std::string& subKey, std::vector<std::string_view>* names) {
+    static long ParseApiPath(const std::string& subKey, std::vector<std::string>* names) {
         if (!IsValidUtf8(subKey)) {
-            return reg::ERROR_NO_UNICODE_TRANSLATION;
+            return reg::kErrorNoUnicodeTranslation;
         }
         if (!subKey.empty() && subKey.front() == '\\') {
-            return reg::ERROR_BAD_PATHNAME;
+            return reg::kErrorBadPathname;
         }
         *names = SplitPath(subKey);
-        for (const auto name : *names) {
+        for (const std::string& name : *names) {
             if (Utf16Length(name) > kLongestAcceptedName) {
-                return reg::ERROR_INVALID_PARAMETER;
+                return reg::kErrorInvalidParameter;
             }
         }
-        return reg::ERROR_SUCCESS;
+        return reg::kErrorSuccess;
     }
 
     // The NT path of a key, as a link's target names it.
@@ -297,7 +301,7 @@ struct MemoryRegistry::Impl {
     // REG_LINK, or an NT path outside the roots).
     bool LinkTarget(const Node& link, Node** root, std::vector<std::string>* names) const {
         const auto at = link.values.find(Folded(reg::kSymbolicLinkValue));
-        if (at == link.values.end() || at->second.value.type != reg::REG_LINK) {
+        if (at == link.values.end() || at->second.value.type != reg::kRegLink) {
             return false;
         }
         const std::string target(at->second.value.data.begin(), at->second.value.data.end());
@@ -309,10 +313,7 @@ struct MemoryRegistry::Impl {
                 continue;
             }
             *root = roots[i].get();
-            names->clear();
-            for (const auto name : SplitPath(std::string_view(target).substr(prefix.size()))) {
-                names->emplace_back(name);
-            }
+            *names = SplitPath(std::string_view(target).substr(prefix.size()));
             return true;
         }
         return false;
@@ -323,12 +324,12 @@ struct MemoryRegistry::Impl {
     // the last one too unless openLink; a path from a link key itself
     // starts at its target.
     struct Reached {
-        long status = reg::ERROR_SUCCESS;
+        long status = reg::kErrorSuccess;
         Node* node = nullptr;
         std::vector<std::string> missing;
     };
-    Reached Follow(Node* start, const std::vector<std::string_view>& names, bool openLink) const {
-        Reached reached{reg::ERROR_SUCCESS, start, {}};
+    Reached Follow(Node* start, const std::vector<std::string>& names, bool openLink) const {
+        Reached reached{reg::kErrorSuccess, start, {}};
         std::deque<std::string> pending(names.begin(), names.end());
         std::size_t targetNames = 0; // at the front of pending, from link targets
         int linksFollowed = 0;
@@ -336,7 +337,7 @@ struct MemoryRegistry::Impl {
             Node* root = nullptr;
             std::vector<std::string> target;
             if (++linksFollowed > kMostLinksFollowed || !LinkTarget(*link, &root, &target)) {
-                reached.status = reg::ERROR_FILE_NOT_FOUND;
+                reached.status = reg::kErrorFileNotFound;
                 return;
             }
             reached.node = root;
@@ -346,7 +347,7 @@ struct MemoryRegistry::Impl {
         if (start->link && !pending.empty()) {
             follow(start);
         }
-        while (reached.status == reg::ERROR_SUCCESS && !pending.empty()) {
+        while (reached.status == reg::kErrorSuccess && !pending.empty()) {
             Node* child = reached.node->Child(pending.front());
             if (child == nullptr) {
                 reached.missing.assign(pending.begin(), pending.end());
@@ -365,7 +366,7 @@ struct MemoryRegistry::Impl {
     }
 
     // Follows names from node as far as keys exist; returns how many were found.
-    static std::size_t Walk(Node*& node, const std::vector<std::string_view>& names) {
+    static std::size_t Walk(Node*& node, const std::vector<std::string>& names) {
         std::size_t found = 0;
         while (found < names.size()) {
             Node* child = node->Child(names[found]);
@@ -379,13 +380,15 @@ struct MemoryRegistry::Impl {
     }
 
     // The start shared by the calls that name a key by path (Open, Create,
-    // DeleteKey): the call is recorded and may be failed by the hook, then
-    // the parent handle is checked and the path split into names.
+    // DeleteKey): the path is cut at its first zero, the call recorded and
+    // offered to the hook, the parent handle checked and the path split
+    // into names.
     struct Target {
         Resolved base;
-        std::vector<std::string_view> names;
+        std::vector<std::string> names;
     };
-    long Begin(RegOp op, Key parent, const std::string& subKey, Target* target) {
+    long BeginPathCall(RegOp op, Key parent, const std::string& subKeyText, Target* target) {
+        const std::string subKey = CString(subKeyText);
         if (const long fault = Enter(op, PathFor(parent, subKey))) {
             return fault;
         }
@@ -394,6 +397,53 @@ struct MemoryRegistry::Impl {
             return status;
         }
         return ParseApiPath(subKey, &target->names);
+    }
+    // The same for a call that hands out a key (Open, Create): it needs a
+    // place to put it.
+    long BeginOpeningCall(RegOp op, Key parent, const std::string& subKeyText, const Key* result,
+                          Target* target) {
+        if (const long status = BeginPathCall(op, parent, subKeyText, target)) {
+            return status;
+        }
+        return result == nullptr ? reg::kErrorInvalidParameter : reg::kErrorSuccess;
+    }
+
+    // The key a call's path names, which must exist; a link at its last
+    // name is taken as itself when openLink.
+    long Existing(const Target& target, bool openLink, Node** node) const {
+        const Reached reached = Follow(target.base.node, target.names, openLink);
+        if (reached.status != reg::kErrorSuccess) {
+            return reached.status;
+        }
+        if (!reached.missing.empty()) {
+            return reg::kErrorFileNotFound;
+        }
+        *node = reached.node;
+        return reg::kErrorSuccess;
+    }
+
+    // The start shared by the calls on an open key (QueryValue, SetValue,
+    // QueryInfoKey, EnumKey): the call recorded and offered to the hook,
+    // the handle checked for the rights the call needs and for a key that
+    // still exists, and the value name, if any, checked for a UTF-16
+    // spelling.
+    long BeginKeyCall(RegOp op, Key key, const std::string& valueName, std::uint32_t needed,
+                      Resolved* resolved) {
+        if (const long fault = Enter(op, PathOf(key), valueName)) {
+            return fault;
+        }
+        *resolved = Resolve(key);
+        if (const long status = Check(*resolved, needed)) {
+            return status;
+        }
+        return IsValidUtf8(valueName) ? reg::kErrorSuccess : reg::kErrorNoUnicodeTranslation;
+    }
+
+    // The faults injected at a key; none for a key without any.
+    const KeyFaults& FaultsAt(const std::string& foldedPath) const {
+        static const KeyFaults kNone;
+        const auto at = faults.find(foldedPath);
+        return at != faults.end() ? at->second : kNone;
     }
 
     // The test path of the key a call names: stored names for keys that
@@ -425,18 +475,14 @@ struct MemoryRegistry::Impl {
     // Records the call and asks the fault hook about it.
     long Enter(RegOp op, std::string path, const std::string& valueName = {}) {
         calls.push_back(RegCall{op, std::move(path), valueName});
-        return hook ? hook(calls.back()) : reg::ERROR_SUCCESS;
+        return hook ? hook(calls.back()) : reg::kErrorSuccess;
     }
 
     // Whether DenyAccess refuses opening the key at foldedPath with access.
     bool Denied(const std::string& foldedPath, std::uint32_t access) const {
-        const auto at = deniedRights.find(foldedPath);
-        if (at == deniedRights.end()) {
-            return false;
-        }
-        const std::uint32_t denied = at->second;
+        const std::uint32_t denied = FaultsAt(foldedPath).deniedRights;
         return (denied & GrantedRights(access)) != 0 ||
-               (denied & reg::KEY_ALL_ACCESS) == reg::KEY_ALL_ACCESS;
+               (denied & reg::kKeyAllAccess) == reg::kKeyAllAccess;
     }
 
     Key NewHandle(Node* node, std::uint32_t access) {
@@ -448,7 +494,7 @@ struct MemoryRegistry::Impl {
     // Test paths: a root's short or long name, then key names.
     struct TestPath {
         Node* root;
-        std::vector<std::string_view> names;
+        std::vector<std::string> names;
     };
 
     TestPath ParseTestPath(const std::string& path) const {
@@ -469,7 +515,7 @@ struct MemoryRegistry::Impl {
     std::string FoldedTestPath(const std::string& path) const {
         const TestPath parsed = ParseTestPath(path);
         std::string folded = parsed.root->foldedPath;
-        for (const auto name : parsed.names) {
+        for (const std::string& name : parsed.names) {
             folded += '\\';
             folded += Folded(name);
         }
@@ -498,55 +544,42 @@ MemoryRegistry::~MemoryRegistry() = default;
 
 long MemoryRegistry::OpenKey(reg::Key parent, const std::string& subKeyText, std::uint32_t options,
                              std::uint32_t access, reg::Key* result) {
-    const std::string subKey = CString(subKeyText);
     Impl::Target target;
-    if (const long status = impl_->Begin(RegOp::Open, parent, subKey, &target)) {
+    if (const long status =
+            impl_->BeginOpeningCall(RegOp::Open, parent, subKeyText, result, &target)) {
         return status;
     }
-    const Impl::Resolved& base = target.base;
-    const std::vector<std::string_view>& names = target.names;
-    if (result == nullptr) {
-        return reg::ERROR_INVALID_PARAMETER;
+    Node* node = nullptr;
+    if (const long status =
+            impl_->Existing(target, (options & reg::kRegOptionOpenLink) != 0, &node)) {
+        return status;
     }
-    const Impl::Reached reached =
-        impl_->Follow(base.node, names, (options & reg::REG_OPTION_OPEN_LINK) != 0);
-    if (reached.status != reg::ERROR_SUCCESS) {
-        return reached.status;
-    }
-    if (!reached.missing.empty()) {
-        return reg::ERROR_FILE_NOT_FOUND;
-    }
-    Node* node = reached.node;
     if (impl_->Denied(node->foldedPath, access)) {
-        return reg::ERROR_ACCESS_DENIED;
+        return reg::kErrorAccessDenied;
     }
     // advapi32 hands back a predefined key itself when asked to open it anew.
-    *result = names.empty() && base.predefined ? parent : impl_->NewHandle(node, access);
-    return reg::ERROR_SUCCESS;
+    *result =
+        target.names.empty() && target.base.predefined ? parent : impl_->NewHandle(node, access);
+    return reg::kErrorSuccess;
 }
 
 long MemoryRegistry::CreateKey(reg::Key parent, const std::string& subKeyText,
                                std::uint32_t options, std::uint32_t access, reg::Key* result) {
-    const std::string subKey = CString(subKeyText);
     // The handle's own rights do not limit what may be created below it.
     Impl::Target target;
-    if (const long status = impl_->Begin(RegOp::Create, parent, subKey, &target)) {
+    if (const long status =
+            impl_->BeginOpeningCall(RegOp::Create, parent, subKeyText, result, &target)) {
         return status;
     }
-    const Impl::Resolved& base = target.base;
-    const std::vector<std::string_view>& names = target.names;
-    if (result == nullptr) {
-        return reg::ERROR_INVALID_PARAMETER;
-    }
-    const bool makeLink = (options & reg::REG_OPTION_CREATE_LINK) != 0;
-    const bool openLink = makeLink || (options & reg::REG_OPTION_OPEN_LINK) != 0;
-    const Impl::Reached reached = impl_->Follow(base.node, names, openLink);
-    if (reached.status != reg::ERROR_SUCCESS) {
+    const bool makeLink = (options & reg::kRegOptionCreateLink) != 0;
+    const bool openLink = makeLink || (options & reg::kRegOptionOpenLink) != 0;
+    const Impl::Reached reached = impl_->Follow(target.base.node, target.names, openLink);
+    if (reached.status != reg::kErrorSuccess) {
         return reached.status;
     }
     Node* node = reached.node;
     if (makeLink && reached.missing.empty()) {
-        return reg::ERROR_ALREADY_EXISTS; // a link is made new or not at all
+        return reg::kErrorAlreadyExists; // a link is made new or not at all
     }
     // Every refusal is checked before the first key is made, so a refused
     // call leaves the tree as it was.
@@ -554,45 +587,40 @@ long MemoryRegistry::CreateKey(reg::Key parent, const std::string& subKeyText,
     for (const std::string& name : reached.missing) {
         foldedPath += '\\';
         foldedPath += Folded(name);
-        if (impl_->refusedCreates.contains(foldedPath)) {
-            return reg::ERROR_ACCESS_DENIED;
+        if (impl_->FaultsAt(foldedPath).refuseCreate) {
+            return reg::kErrorAccessDenied;
         }
     }
     if (impl_->Denied(foldedPath, access)) {
-        return reg::ERROR_ACCESS_DENIED;
+        return reg::kErrorAccessDenied;
     }
     for (const std::string& name : reached.missing) {
         node = node->AddChild(name);
     }
     node->link = node->link || makeLink;
     *result = impl_->NewHandle(node, access);
-    return reg::ERROR_SUCCESS;
+    return reg::kErrorSuccess;
 }
 
 long MemoryRegistry::QueryValue(reg::Key key, const std::string& nameText, std::uint32_t* type,
                                 std::uint8_t* data, std::uint32_t* size) {
     const std::string name = CString(nameText);
-    if (const long fault = impl_->Enter(RegOp::QueryValue, impl_->PathOf(key), name)) {
-        return fault;
-    }
-    const Impl::Resolved resolved = impl_->Resolve(key);
-    if (const long status = Impl::Check(resolved, reg::KEY_QUERY_VALUE)) {
+    Impl::Resolved resolved;
+    if (const long status =
+            impl_->BeginKeyCall(RegOp::QueryValue, key, name, reg::kKeyQueryValue, &resolved)) {
         return status;
     }
-    if (!IsValidUtf8(name)) {
-        return reg::ERROR_NO_UNICODE_TRANSLATION;
-    }
     if (data != nullptr && size == nullptr) {
-        return reg::ERROR_INVALID_PARAMETER;
+        return reg::kErrorInvalidParameter;
     }
     const auto at = resolved.node->values.find(Folded(name));
     if (at == resolved.node->values.end()) {
-        return reg::ERROR_FILE_NOT_FOUND;
+        return reg::kErrorFileNotFound;
     }
     const RegValue& value = at->second.value;
     const auto length = static_cast<std::uint32_t>(value.data.size());
-    if (data != nullptr && impl_->failedReads.contains(resolved.node->foldedPath)) {
-        return reg::ERROR_ACCESS_DENIED;
+    if (data != nullptr && impl_->FaultsAt(resolved.node->foldedPath).failValueReads) {
+        return reg::kErrorAccessDenied;
     }
     if (type != nullptr) {
         *type = value.type;
@@ -601,18 +629,18 @@ long MemoryRegistry::QueryValue(reg::Key key, const std::string& nameText, std::
         if (size != nullptr) {
             *size = length;
         }
-        return reg::ERROR_SUCCESS;
+        return reg::kErrorSuccess;
     }
     // Stored text that is no valid UTF-8 stands for registry text without a
     // UTF-8 spelling (an unpaired surrogate): its size is known, its data
     // cannot be had.
     if (IsStringType(value.type) &&
         !IsValidUtf8({reinterpret_cast<const char*>(value.data.data()), value.data.size()})) {
-        return reg::ERROR_NO_UNICODE_TRANSLATION;
+        return reg::kErrorNoUnicodeTranslation;
     }
     if (*size < length) {
         *size = length;
-        return reg::ERROR_MORE_DATA;
+        return reg::kErrorMoreData;
     }
     std::copy(value.data.begin(), value.data.end(), data);
     // advapi32 ends string data without its zero with one when the buffer
@@ -621,35 +649,30 @@ long MemoryRegistry::QueryValue(reg::Key key, const std::string& nameText, std::
         data[length] = 0;
     }
     *size = length;
-    return reg::ERROR_SUCCESS;
+    return reg::kErrorSuccess;
 }
 
 long MemoryRegistry::SetValue(reg::Key key, const std::string& nameText, std::uint32_t type,
                               const std::uint8_t* data, std::uint32_t size) {
     const std::string name = CString(nameText);
-    if (const long fault = impl_->Enter(RegOp::SetValue, impl_->PathOf(key), name)) {
-        return fault;
-    }
-    const Impl::Resolved resolved = impl_->Resolve(key);
-    if (const long status = Impl::Check(resolved, reg::KEY_SET_VALUE)) {
+    Impl::Resolved resolved;
+    if (const long status =
+            impl_->BeginKeyCall(RegOp::SetValue, key, name, reg::kKeySetValue, &resolved)) {
         return status;
     }
-    if (!IsValidUtf8(name)) {
-        return reg::ERROR_NO_UNICODE_TRANSLATION;
-    }
-    if (impl_->failedWrites.contains(resolved.node->foldedPath)) {
-        return reg::ERROR_ACCESS_DENIED;
+    if (impl_->FaultsAt(resolved.node->foldedPath).failValueWrites) {
+        return reg::kErrorAccessDenied;
     }
     // A link key holds its target and nothing else.
     if (resolved.node->link &&
-        (Folded(name) != Folded(reg::kSymbolicLinkValue) || type != reg::REG_LINK)) {
-        return reg::ERROR_ACCESS_DENIED;
+        (Folded(name) != Folded(reg::kSymbolicLinkValue) || type != reg::kRegLink)) {
+        return reg::kErrorAccessDenied;
     }
     if (data == nullptr && size > 0) {
         return kErrorNoAccess;
     }
     if (IsStringType(type) && !IsValidUtf8({reinterpret_cast<const char*>(data), size})) {
-        return reg::ERROR_NO_UNICODE_TRANSLATION;
+        return reg::kErrorNoUnicodeTranslation;
     }
     NamedValue& stored = resolved.node->values[Folded(name)];
     if (stored.name.empty()) {
@@ -657,21 +680,18 @@ long MemoryRegistry::SetValue(reg::Key key, const std::string& nameText, std::ui
     }
     stored.value.type = type;
     stored.value.data.assign(data, data + size);
-    return reg::ERROR_SUCCESS;
+    return reg::kErrorSuccess;
 }
 
 long MemoryRegistry::QueryInfoKey(reg::Key key, std::uint32_t* subKeys,
                                   std::uint32_t* maxSubKeyLen) {
-    if (const long fault = impl_->Enter(RegOp::QueryInfo, impl_->PathOf(key))) {
-        return fault;
-    }
     // advapi32 gives key information on a handle opened with any rights.
-    const Impl::Resolved resolved = impl_->Resolve(key);
-    if (const long status = Impl::Check(resolved, 0)) {
+    Impl::Resolved resolved;
+    if (const long status = impl_->BeginKeyCall(RegOp::QueryInfo, key, {}, 0, &resolved)) {
         return status;
     }
-    if (impl_->failedKeyInfo.contains(resolved.node->foldedPath)) {
-        return reg::ERROR_ACCESS_DENIED;
+    if (impl_->FaultsAt(resolved.node->foldedPath).failKeyInfo) {
+        return reg::kErrorAccessDenied;
     }
     const auto& children = resolved.node->children;
     if (subKeys != nullptr) {
@@ -684,61 +704,54 @@ long MemoryRegistry::QueryInfoKey(reg::Key key, std::uint32_t* subKeys,
         }
         *maxSubKeyLen = static_cast<std::uint32_t>(longest);
     }
-    return reg::ERROR_SUCCESS;
+    return reg::kErrorSuccess;
 }
 
 long MemoryRegistry::EnumKey(reg::Key key, std::uint32_t index, std::string* name) {
-    if (const long fault = impl_->Enter(RegOp::EnumKey, impl_->PathOf(key))) {
-        return fault;
-    }
-    const Impl::Resolved resolved = impl_->Resolve(key);
-    if (const long status = Impl::Check(resolved, reg::KEY_ENUMERATE_SUB_KEYS)) {
+    Impl::Resolved resolved;
+    if (const long status =
+            impl_->BeginKeyCall(RegOp::EnumKey, key, {}, reg::kKeyEnumerateSubKeys, &resolved)) {
         return status;
     }
     if (name == nullptr) {
-        return reg::ERROR_INVALID_PARAMETER;
+        return reg::kErrorInvalidParameter;
     }
     const auto& children = resolved.node->children;
     if (index >= children.size()) {
-        return reg::ERROR_NO_MORE_ITEMS;
+        return reg::kErrorNoMoreItems;
     }
     const Node& child = *children[index];
     // The Win32 backend fetches names into a buffer of the documented limit.
     if (Utf16Length(child.name) > reg::kMaxKeyNameLength) {
-        return reg::ERROR_MORE_DATA;
+        return reg::kErrorMoreData;
     }
     // A stored name that is no valid UTF-8 stands for a registry name with
     // an unpaired surrogate.
     if (!IsValidUtf8(child.name)) {
-        return reg::ERROR_NO_UNICODE_TRANSLATION;
+        return reg::kErrorNoUnicodeTranslation;
     }
     *name = child.name;
-    return reg::ERROR_SUCCESS;
+    return reg::kErrorSuccess;
 }
 
 long MemoryRegistry::DeleteKey(reg::Key parent, const std::string& subKeyText) {
-    const std::string subKey = CString(subKeyText);
     Impl::Target target;
-    if (const long status = impl_->Begin(RegOp::DeleteKey, parent, subKey, &target)) {
+    if (const long status = impl_->BeginPathCall(RegOp::DeleteKey, parent, subKeyText, &target)) {
         return status;
     }
     // The last name is taken as itself: a link key goes, its target stays.
-    const Impl::Reached reached = impl_->Follow(target.base.node, target.names, true);
-    if (reached.status != reg::ERROR_SUCCESS) {
-        return reached.status;
+    Node* node = nullptr;
+    if (const long status = impl_->Existing(target, true, &node)) {
+        return status;
     }
-    if (!reached.missing.empty()) {
-        return reg::ERROR_FILE_NOT_FOUND;
-    }
-    Node* node = reached.node;
     // A root cannot go; a key goes only when it may be opened for deletion
     // and has no subkeys left.
-    if (node->parent == nullptr || impl_->Denied(node->foldedPath, reg::DELETE_ACCESS) ||
-        impl_->refusedDeletes.contains(node->foldedPath) || !node->children.empty()) {
-        return reg::ERROR_ACCESS_DENIED;
+    if (node->parent == nullptr || impl_->Denied(node->foldedPath, reg::kDelete) ||
+        impl_->FaultsAt(node->foldedPath).refuseDelete || !node->children.empty()) {
+        return reg::kErrorAccessDenied;
     }
     MarkDeleted(*node->Detach());
-    return reg::ERROR_SUCCESS;
+    return reg::kErrorSuccess;
 }
 
 long MemoryRegistry::CloseKey(reg::Key key) {
@@ -746,9 +759,9 @@ long MemoryRegistry::CloseKey(reg::Key key) {
         return fault;
     }
     if (reg::IsPredefinedKey(key)) {
-        return reg::ERROR_SUCCESS;
+        return reg::kErrorSuccess;
     }
-    return impl_->handles.erase(key) == 1 ? reg::ERROR_SUCCESS : reg::ERROR_INVALID_HANDLE;
+    return impl_->handles.erase(key) == 1 ? reg::kErrorSuccess : reg::kErrorInvalidHandle;
 }
 
 bool MemoryRegistry::AnsiToUtf8(const std::string& ansi, std::string* utf8) {
@@ -801,13 +814,13 @@ void MemoryRegistry::AddLink(const std::string& linkPath, const std::string& tar
     const std::string target = NtPath(targetPath);
     NamedValue& stored = link->values[Folded(reg::kSymbolicLinkValue)];
     stored.name = reg::kSymbolicLinkValue;
-    stored.value = RegValue{reg::REG_LINK, {target.begin(), target.end()}};
+    stored.value = RegValue{reg::kRegLink, {target.begin(), target.end()}};
 }
 
 std::string MemoryRegistry::NtPath(const std::string& path) const {
     const Impl::TestPath parsed = impl_->ParseTestPath(path);
     std::string nt = Impl::NtPathOf(*parsed.root);
-    for (const auto name : parsed.names) {
+    for (const std::string& name : parsed.names) {
         nt += '\\';
         nt += name;
     }
@@ -843,7 +856,7 @@ std::optional<RegValue> MemoryRegistry::GetValue(const std::string& path,
 std::optional<std::string> MemoryRegistry::GetString(const std::string& path,
                                                      const std::string& name) const {
     const auto value = GetValue(path, name);
-    if (!value || (value->type != reg::REG_SZ && value->type != reg::REG_EXPAND_SZ)) {
+    if (!value || (value->type != reg::kRegSz && value->type != reg::kRegExpandSz)) {
         return std::nullopt;
     }
     std::string text(value->data.begin(), value->data.end());
@@ -873,27 +886,27 @@ std::vector<std::string> MemoryRegistry::Dump(const std::string& root) const {
 }
 
 void MemoryRegistry::DenyAccess(const std::string& path, std::uint32_t rights) {
-    impl_->deniedRights[impl_->FoldedTestPath(path)] |= GrantedRights(rights);
+    impl_->faults[impl_->FoldedTestPath(path)].deniedRights |= GrantedRights(rights);
 }
 
 void MemoryRegistry::RefuseCreate(const std::string& path) {
-    impl_->refusedCreates.insert(impl_->FoldedTestPath(path));
+    impl_->faults[impl_->FoldedTestPath(path)].refuseCreate = true;
 }
 
 void MemoryRegistry::FailValueWrites(const std::string& path) {
-    impl_->failedWrites.insert(impl_->FoldedTestPath(path));
+    impl_->faults[impl_->FoldedTestPath(path)].failValueWrites = true;
 }
 
 void MemoryRegistry::FailValueReads(const std::string& path) {
-    impl_->failedReads.insert(impl_->FoldedTestPath(path));
+    impl_->faults[impl_->FoldedTestPath(path)].failValueReads = true;
 }
 
 void MemoryRegistry::RefuseDelete(const std::string& path) {
-    impl_->refusedDeletes.insert(impl_->FoldedTestPath(path));
+    impl_->faults[impl_->FoldedTestPath(path)].refuseDelete = true;
 }
 
 void MemoryRegistry::FailKeyInfo(const std::string& path) {
-    impl_->failedKeyInfo.insert(impl_->FoldedTestPath(path));
+    impl_->faults[impl_->FoldedTestPath(path)].failKeyInfo = true;
 }
 
 void MemoryRegistry::SetFaultHook(FaultHook hook) {

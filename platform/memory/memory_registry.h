@@ -7,6 +7,16 @@
 // Names and string data are UTF-8; the ANSI code page it converts with is
 // 1252, that of an English Windows.
 //
+// The contract of the RawRegistry calls, as advapi32 keeps it:
+//   - a call that fails leaves the store as it was: no key, value or
+//     handle is made, changed or removed (a create refused at any name of
+//     its path makes none of the keys before it);
+//   - names (and paths) end at their first zero byte; SetValue reads exactly
+//     the size bytes it is given, never past them;
+//   - nothing a caller passes is referred to after the call returns: names
+//     and data are copied.
+// Every call is recorded (Calls()), whether it succeeds or not.
+//
 // For tests it also offers a direct view of the tree by path, and fault
 // injection: per-key refusal of access, of creation, of value writes and
 // reads, of deletion and of key information, plus a hook that can fail any
@@ -22,7 +32,7 @@
 // \REGISTRY\User\S-1-5-21-0-0-0-1000 (names compared without case).
 #pragma once
 
-#include "platform/registry/raw_registry.h"
+#include "platform/raw_registry.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,7 +47,7 @@ namespace tarvex::memory {
 enum class RegOp { Open, Create, QueryValue, SetValue, QueryInfo, EnumKey, DeleteKey, Close };
 
 struct RegValue {
-    std::uint32_t type = reg::REG_NONE;
+    std::uint32_t type = reg::kRegNone;
     std::vector<std::uint8_t> data;
     bool operator==(const RegValue&) const = default;
 };
@@ -79,7 +89,7 @@ public:
     void PutValue(const std::string& path, const std::string& name, RegValue value);
     // Stores text as REG_SZ (or the given type) with its terminating zero.
     void PutString(const std::string& path, const std::string& name, const std::string& text,
-                   std::uint32_t type = reg::REG_SZ);
+                   std::uint32_t type = reg::kRegSz);
     void RemoveKeyTree(const std::string& path);
     // Makes a link key at linkPath (its parents as needed) whose
     // SymbolicLinkValue names the key at targetPath, which need not exist.
@@ -109,7 +119,7 @@ public:
     // Opening or creating the key with any right in 'rights' fails with
     // ERROR_ACCESS_DENIED (KEY_ALL_ACCESS refuses every open). Deleting the
     // key opens it for DELETE, so that fails too when 'rights' holds it.
-    void DenyAccess(const std::string& path, std::uint32_t rights = reg::KEY_ALL_ACCESS);
+    void DenyAccess(const std::string& path, std::uint32_t rights = reg::kKeyAllAccess);
     // Creating this key (when missing) fails with ERROR_ACCESS_DENIED.
     void RefuseCreate(const std::string& path);
     // Writing any value of this key fails with ERROR_ACCESS_DENIED.

@@ -1,16 +1,16 @@
 #include "platform/memory/windowless_gui.h"
 
-#include "platform/gui/message_box.h"
+#include "platform/message_box.h"
 
 #include <stdexcept>
 
 namespace tarvex::memory {
 
-int WindowlessGui::MessageBox(const std::string& text, const std::string& caption,
-                              std::uint32_t flags) {
+int WindowlessGui::ShowMessageBox(const std::string& text, const std::string& caption,
+                                  std::uint32_t flags) {
     boxes.push_back({text, caption, flags});
     events.push_back("box " + caption);
-    return answer ? answer(boxes.back()) : gui::IDOK;
+    return answer ? answer(boxes.back()) : gui::kIdOk;
 }
 
 void WindowlessGui::Run(gui::TApplication& app, gui::TForm& mainForm) {

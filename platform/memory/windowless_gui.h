@@ -3,7 +3,7 @@
 // (clicks, ticks, close requests) against the form's model.
 #pragma once
 
-#include "platform/gui/application.h"
+#include "platform/classes/application.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,8 +21,8 @@ struct ShownBox {
 class WindowlessGui : public gui::GuiBackend {
 public:
     void Initialize() override { ++initializeCount; }
-    int MessageBox(const std::string& text, const std::string& caption,
-                   std::uint32_t flags) override;
+    int ShowMessageBox(const std::string& text, const std::string& caption,
+                       std::uint32_t flags) override;
     void Run(gui::TApplication& app, gui::TForm& mainForm) override;
     void Terminate() override { ++terminateCount; }
     void HideForm(gui::TForm& form) override;

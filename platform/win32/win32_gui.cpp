@@ -1,18 +1,13 @@
 // The GUI backend over user32 and comctl32: message boxes, the main form's
 // window and the message loop.
-// First: the portable headers name constants that <windows.h> defines as
-// macros.
 #include "platform/win32/win32_platform.h"
 
 #include "platform/win32/win32_gui_form_window.h"
-#include "platform/win32/win32_gui_handles.h"
+#include "platform/win32/win32_handles.h"
 
 #include <windows.h>
 
 #include <commctrl.h>
-
-// winuser.h's MessageBox macro would rename the backend's member.
-#undef MessageBox
 
 #include <memory>
 #include <string>
@@ -97,8 +92,8 @@ public:
         windowClass_.Register(kFormClassName, bigIcon_.Get(), smallIcon_.Get());
     }
 
-    int MessageBox(const std::string& text, const std::string& caption,
-                   std::uint32_t flags) override {
+    int ShowMessageBox(const std::string& text, const std::string& caption,
+                       std::uint32_t flags) override {
         HWND owner = nullptr;
         if (formWindow_ != nullptr && IsWindowVisible(formWindow_->Handle())) {
             owner = formWindow_->Handle();

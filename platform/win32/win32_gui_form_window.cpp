@@ -1,6 +1,7 @@
 #include "platform/win32/win32_gui_form_window.h"
 
-#include "platform/exception.h"
+#include "platform/classes/exception.h"
+#include "platform/win32/win32_selected_object.h"
 
 #include <algorithm>
 #include <string>
@@ -81,7 +82,7 @@ SIZE OuterSize(const gui::TForm& form, const Styles& styles) {
 // Size of a single-line caption in the given font; DT_CALCRECT treats '&'
 // as the mnemonic prefix the button draws, so "&&" counts as one character.
 SIZE CaptionExtent(HWND window, HFONT font, const std::string& caption) {
-    WindowDC dc(window);
+    const WindowDc dc = BorrowDc(window);
     SelectedObject selected(dc.Get(), font);
     RECT rect{0, 0, 0, 0};
     if (dc.Get() == nullptr ||

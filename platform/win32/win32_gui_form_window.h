@@ -6,8 +6,8 @@
 // each message the window acts on to its own OnXxx member.
 #pragma once
 
-#include "platform/gui/application.h"
-#include "platform/win32/win32_gui_handles.h"
+#include "platform/classes/application.h"
+#include "platform/win32/win32_handles.h"
 
 #include <windows.h>
 

@@ -1,11 +1,11 @@
-// Factories of the real backends over advapi32, shell32 and user32. This
-// header includes no Windows header, so the program's entry point stays
-// portable C++.
+// Factories of the real backends over advapi32, shell32 and user32, for the
+// program's entry point, the Windows test programs and the benchmark. This
+// header includes no Windows header.
 #pragma once
 
-#include "platform/gui/application.h"
+#include "platform/gui_backend.h"
 #include "platform/platform.h"
-#include "platform/registry/raw_registry.h"
+#include "platform/raw_registry.h"
 #include "platform/shell.h"
 
 #include <memory>

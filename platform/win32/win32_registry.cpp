@@ -2,10 +2,9 @@
 // string data are converted between UTF-8 and UTF-16 exactly; status codes,
 // value types and access masks already carry the Windows values and pass
 // through unchanged, and only key handles need translating.
-// The portable registry header comes before <windows.h>, whose macros
-// share its names.
 #include "platform/win32/win32_platform.h"
 
+#include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_ntdll.h"
 #include "platform/win32/win32_text.h"
 
@@ -27,13 +26,13 @@ struct PredefinedKey {
 // same values sign-extended to the pointer width, so they are listed here
 // rather than computed from ours.
 const std::array<PredefinedKey, 7> kPredefinedKeys{{
-    {0x80000000u, HKEY_CLASSES_ROOT},
-    {0x80000001u, HKEY_CURRENT_USER},
-    {0x80000002u, HKEY_LOCAL_MACHINE},
-    {0x80000003u, HKEY_USERS},
-    {0x80000004u, HKEY_PERFORMANCE_DATA},
-    {0x80000005u, HKEY_CURRENT_CONFIG},
-    {0x80000006u, HKEY_DYN_DATA},
+    {reg::kClassesRoot, HKEY_CLASSES_ROOT},
+    {reg::kCurrentUser, HKEY_CURRENT_USER},
+    {reg::kLocalMachine, HKEY_LOCAL_MACHINE},
+    {reg::kUsers, HKEY_USERS},
+    {reg::kPerformanceData, HKEY_PERFORMANCE_DATA},
+    {reg::kCurrentConfig, HKEY_CURRENT_CONFIG},
+    {reg::kDynData, HKEY_DYN_DATA},
 }};
 
 HKEY ToHkey(reg::Key key) {
@@ -252,16 +251,15 @@ public:
         // target. The key is opened as itself instead, a link included, and
         // deleted through that handle.
         reg::Key key = 0;
-        const long status = OpenKey(parent, subKey, REG_OPTION_OPEN_LINK, reg::DELETE_ACCESS, &key);
+        const long status = OpenKey(parent, subKey, REG_OPTION_OPEN_LINK, reg::kDelete, &key);
         if (status != ERROR_SUCCESS) {
             return status;
         }
         if (reg::IsPredefinedKey(key)) {
             return ERROR_ACCESS_DENIED; // a root never goes
         }
-        const LONG deleted = DeleteKeyByHandle(ToHkey(key));
-        RegCloseKey(ToHkey(key));
-        return deleted;
+        const UniqueHkey opened(ToHkey(key));
+        return DeleteKeyByHandle(opened.Get());
     }
 
     long CloseKey(reg::Key key) override {

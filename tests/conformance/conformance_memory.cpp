@@ -67,7 +67,7 @@ void PutFixture(MemoryRegistry& store) {
 // Runs fn on a handle of HKCR\.qpi opened with KEY_ALL_ACCESS, closing it after.
 long OnQpi(MemoryRegistry& store, const std::function<long(Key)>& fn) {
     Key key = 0;
-    if (const long status = store.OpenKey(HKEY_CLASSES_ROOT, ".qpi", 0, KEY_ALL_ACCESS, &key)) {
+    if (const long status = store.OpenKey(kClassesRoot, ".qpi", 0, kKeyAllAccess, &key)) {
         return status;
     }
     const long status = fn(key);
@@ -78,9 +78,9 @@ long OnQpi(MemoryRegistry& store, const std::function<long(Key)>& fn) {
 long OpenAndClose(MemoryRegistry& store, const std::string& path, std::uint32_t access,
                   bool create) {
     Key key = 0;
-    const long status = create ? store.CreateKey(HKEY_CLASSES_ROOT, path, 0, access, &key)
-                               : store.OpenKey(HKEY_CLASSES_ROOT, path, 0, access, &key);
-    if (status == ERROR_SUCCESS) {
+    const long status = create ? store.CreateKey(kClassesRoot, path, 0, access, &key)
+                               : store.OpenKey(kClassesRoot, path, 0, access, &key);
+    if (status == kErrorSuccess) {
         store.CloseKey(key);
     }
     return status;
@@ -92,23 +92,23 @@ struct Call {
 };
 
 const Call kOpenRead{"open for reading",
-                     [](MemoryRegistry& s) { return OpenAndClose(s, ".qpi", KEY_READ, false); }};
+                     [](MemoryRegistry& s) { return OpenAndClose(s, ".qpi", kKeyRead, false); }};
 const Call kOpenAll{"open with all rights", [](MemoryRegistry& s) {
-                        return OpenAndClose(s, ".qpi", KEY_ALL_ACCESS, false);
+                        return OpenAndClose(s, ".qpi", kKeyAllAccess, false);
                     }};
 const Call kCreateExisting{"create an existing key", [](MemoryRegistry& s) {
-                               return OpenAndClose(s, ".qpi", KEY_ALL_ACCESS, true);
+                               return OpenAndClose(s, ".qpi", kKeyAllAccess, true);
                            }};
 const Call kCreateNew{"create a new key", [](MemoryRegistry& s) {
-                          return OpenAndClose(s, ".qpi\\New", KEY_ALL_ACCESS, true);
+                          return OpenAndClose(s, ".qpi\\New", kKeyAllAccess, true);
                       }};
 const Call kCreateDeep{"create two new keys", [](MemoryRegistry& s) {
-                           return OpenAndClose(s, "New\\Deeper", KEY_ALL_ACCESS, true);
+                           return OpenAndClose(s, "New\\Deeper", kKeyAllAccess, true);
                        }};
 const Call kSetValue{"set a value", [](MemoryRegistry& s) {
                          return OnQpi(s, [&](Key key) {
                              const std::uint8_t text[] = "x";
-                             return s.SetValue(key, "", REG_SZ, text, sizeof text);
+                             return s.SetValue(key, "", kRegSz, text, sizeof text);
                          });
                      }};
 const Call kQueryData{"fetch a value's data", [](MemoryRegistry& s) {
@@ -125,8 +125,8 @@ const Call kQuerySize{"learn a value's type and size", [](MemoryRegistry& s) {
                               return s.QueryValue(key, "", &type, nullptr, &size);
                           });
                       }};
-const Call kDeleteSub{
-    "delete a key", [](MemoryRegistry& s) { return s.DeleteKey(HKEY_CLASSES_ROOT, ".qpi\\Sub"); }};
+const Call kDeleteSub{"delete a key",
+                      [](MemoryRegistry& s) { return s.DeleteKey(kClassesRoot, ".qpi\\Sub"); }};
 const Call kQueryInfo{"query key information", [](MemoryRegistry& s) {
                           return OnQpi(s, [&](Key key) {
                               std::uint32_t count = 0;
@@ -155,25 +155,25 @@ TEST_P(FaultInjection, TheCallGivesItsStatusAndAFailedCallChangesNothing) {
     {
         MemoryRegistry clean;
         PutFixture(clean);
-        EXPECT_EQ(c.call.run(clean), ERROR_SUCCESS) << "without the fault: " << c.call.name;
+        EXPECT_EQ(c.call.run(clean), kErrorSuccess) << "without the fault: " << c.call.name;
     }
     MemoryRegistry store;
     PutFixture(store);
     c.inject(store);
     const auto before = store.Dump();
     EXPECT_EQ(c.call.run(store), c.status) << c.call.name;
-    if (c.status != ERROR_SUCCESS) {
+    if (c.status != kErrorSuccess) {
         EXPECT_EQ(store.Dump(), before);
     }
     EXPECT_EQ(store.OpenHandleCount(), 0u);
 }
 
 long FailSetValue(const RegCall& call) {
-    return call.op == RegOp::SetValue ? ERROR_OUTOFMEMORY : ERROR_SUCCESS;
+    return call.op == RegOp::SetValue ? kErrorOutOfMemory : kErrorSuccess;
 }
 
 long FailOpenOfQpi(const RegCall& call) {
-    return call.op == RegOp::Open && call.path == "HKCR\\.qpi" ? ERROR_OUTOFMEMORY : ERROR_SUCCESS;
+    return call.op == RegOp::Open && call.path == "HKCR\\.qpi" ? kErrorOutOfMemory : kErrorSuccess;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,78 +181,78 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{"DenyAccessRefusesEveryOpen",
                   [](MemoryRegistry& s) { s.DenyAccess("HKCR\\.qpi"); }, kOpenRead,
-                  ERROR_ACCESS_DENIED},
+                  kErrorAccessDenied},
         FaultCase{"DenyAccessRefusesCreateOfTheExistingKey",
                   [](MemoryRegistry& s) { s.DenyAccess("HKCR\\.qpi"); }, kCreateExisting,
-                  ERROR_ACCESS_DENIED},
+                  kErrorAccessDenied},
         FaultCase{"DenyAccessRefusesDeletion",
                   [](MemoryRegistry& s) { s.DenyAccess("HKCR\\.qpi\\Sub"); }, kDeleteSub,
-                  ERROR_ACCESS_DENIED},
+                  kErrorAccessDenied},
         FaultCase{"DenyAccessOfSomeRightsRefusesAnOpenWithThem",
-                  [](MemoryRegistry& s) { s.DenyAccess("HKCR\\.qpi", KEY_SET_VALUE); }, kOpenAll,
-                  ERROR_ACCESS_DENIED},
+                  [](MemoryRegistry& s) { s.DenyAccess("HKCR\\.qpi", kKeySetValue); }, kOpenAll,
+                  kErrorAccessDenied},
         FaultCase{"DenyAccessOfSomeRightsAllowsAnOpenWithoutThem",
-                  [](MemoryRegistry& s) { s.DenyAccess("HKCR\\.qpi", KEY_SET_VALUE); }, kOpenRead,
-                  ERROR_SUCCESS},
+                  [](MemoryRegistry& s) { s.DenyAccess("HKCR\\.qpi", kKeySetValue); }, kOpenRead,
+                  kErrorSuccess},
         FaultCase{"DenyAccessOfSomeRightsAllowsDeletion",
-                  [](MemoryRegistry& s) { s.DenyAccess("HKCR\\.qpi\\Sub", KEY_READ); }, kDeleteSub,
-                  ERROR_SUCCESS},
+                  [](MemoryRegistry& s) { s.DenyAccess("HKCR\\.qpi\\Sub", kKeyRead); }, kDeleteSub,
+                  kErrorSuccess},
         FaultCase{"DenyAccessMatchesWithoutCaseAndByTheLongRootName",
                   [](MemoryRegistry& s) { s.DenyAccess("hkey_classes_root\\.QPI"); }, kOpenRead,
-                  ERROR_ACCESS_DENIED},
+                  kErrorAccessDenied},
         FaultCase{"DenyAccessOfAMissingKeyRefusesItsCreation",
                   [](MemoryRegistry& s) { s.DenyAccess("HKCR\\.qpi\\New"); }, kCreateNew,
-                  ERROR_ACCESS_DENIED},
+                  kErrorAccessDenied},
         FaultCase{"RefuseCreateRefusesTheKey",
                   [](MemoryRegistry& s) { s.RefuseCreate("HKCR\\.qpi\\New"); }, kCreateNew,
-                  ERROR_ACCESS_DENIED},
+                  kErrorAccessDenied},
         FaultCase{"RefuseCreateRefusesAPathThroughTheKey",
                   [](MemoryRegistry& s) { s.RefuseCreate("HKCR\\New"); }, kCreateDeep,
-                  ERROR_ACCESS_DENIED},
+                  kErrorAccessDenied},
         FaultCase{"RefuseCreateOfAnExistingKeyLetsItBeOpened",
                   [](MemoryRegistry& s) { s.RefuseCreate("HKCR\\.qpi"); }, kCreateExisting,
-                  ERROR_SUCCESS},
+                  kErrorSuccess},
         FaultCase{"FailValueWritesRefusesSetValue",
                   [](MemoryRegistry& s) { s.FailValueWrites("HKCR\\.qpi"); }, kSetValue,
-                  ERROR_ACCESS_DENIED},
+                  kErrorAccessDenied},
         FaultCase{"FailValueWritesOfAnotherKey",
                   [](MemoryRegistry& s) { s.FailValueWrites("HKCR\\Other"); }, kSetValue,
-                  ERROR_SUCCESS},
+                  kErrorSuccess},
         FaultCase{"FailValueReadsFailsTheDataFetch",
                   [](MemoryRegistry& s) { s.FailValueReads("HKCR\\.qpi"); }, kQueryData,
-                  ERROR_ACCESS_DENIED},
+                  kErrorAccessDenied},
         FaultCase{"FailValueReadsStillGivesTypeAndSize",
                   [](MemoryRegistry& s) { s.FailValueReads("HKCR\\.qpi"); }, kQuerySize,
-                  ERROR_SUCCESS},
+                  kErrorSuccess},
         FaultCase{"RefuseDeleteRefusesDeletion",
                   [](MemoryRegistry& s) { s.RefuseDelete("HKCR\\.qpi\\Sub"); }, kDeleteSub,
-                  ERROR_ACCESS_DENIED},
+                  kErrorAccessDenied},
         FaultCase{"RefuseDeleteStillLetsTheKeyBeOpened",
-                  [](MemoryRegistry& s) { s.RefuseDelete("HKCR\\.qpi"); }, kOpenAll, ERROR_SUCCESS},
+                  [](MemoryRegistry& s) { s.RefuseDelete("HKCR\\.qpi"); }, kOpenAll, kErrorSuccess},
         FaultCase{"FailKeyInfoFailsQueryInfoKey",
                   [](MemoryRegistry& s) { s.FailKeyInfo("HKCR\\.qpi"); }, kQueryInfo,
-                  ERROR_ACCESS_DENIED},
+                  kErrorAccessDenied},
         FaultCase{"FailKeyInfoStillLetsSubkeysBeEnumerated",
-                  [](MemoryRegistry& s) { s.FailKeyInfo("HKCR\\.qpi"); }, kEnum, ERROR_SUCCESS},
+                  [](MemoryRegistry& s) { s.FailKeyInfo("HKCR\\.qpi"); }, kEnum, kErrorSuccess},
         FaultCase{"FaultHookFailsTheCallsItChooses",
                   [](MemoryRegistry& s) { s.SetFaultHook(FailSetValue); }, kSetValue,
-                  ERROR_OUTOFMEMORY},
+                  kErrorOutOfMemory},
         FaultCase{"FaultHookFailsAnOpen", [](MemoryRegistry& s) { s.SetFaultHook(FailOpenOfQpi); },
-                  kOpenRead, ERROR_OUTOFMEMORY},
+                  kOpenRead, kErrorOutOfMemory},
         FaultCase{"FaultHookFailsACreate",
                   [](MemoryRegistry& s) {
                       s.SetFaultHook([](const RegCall& call) {
-                          return call.op == RegOp::Create ? ERROR_OUTOFMEMORY : ERROR_SUCCESS;
+                          return call.op == RegOp::Create ? kErrorOutOfMemory : kErrorSuccess;
                       });
                   },
-                  kCreateDeep, ERROR_OUTOFMEMORY},
+                  kCreateDeep, kErrorOutOfMemory},
         FaultCase{"FaultHookFailsADeletion",
                   [](MemoryRegistry& s) {
                       s.SetFaultHook([](const RegCall& call) {
-                          return call.op == RegOp::DeleteKey ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+                          return call.op == RegOp::DeleteKey ? kErrorAccessDenied : kErrorSuccess;
                       });
                   },
-                  kDeleteSub, ERROR_ACCESS_DENIED}),
+                  kDeleteSub, kErrorAccessDenied}),
     [](const auto& info) { return info.param.name; });
 
 TEST(MemoryFaultHook, SeesEachCallAfterItIsRecordedAndCanBeRemoved) {
@@ -262,19 +262,18 @@ TEST(MemoryFaultHook, SeesEachCallAfterItIsRecordedAndCanBeRemoved) {
     store.SetFaultHook([&](const RegCall& call) {
         EXPECT_EQ(Tuples({call}), Tuples({store.Calls().back()})) << "recorded before the hook";
         seen.emplace_back(call.op, call.path, call.valueName);
-        return call.op == RegOp::Create ? ERROR_OUTOFMEMORY : ERROR_SUCCESS;
+        return call.op == RegOp::Create ? kErrorOutOfMemory : kErrorSuccess;
     });
     Key key = 0;
-    EXPECT_EQ(store.CreateKey(HKEY_CLASSES_ROOT, "New", 0, KEY_ALL_ACCESS, &key),
-              ERROR_OUTOFMEMORY);
+    EXPECT_EQ(store.CreateKey(kClassesRoot, "New", 0, kKeyAllAccess, &key), kErrorOutOfMemory);
     EXPECT_EQ(key, 0u) << "no handle handed out";
     EXPECT_FALSE(store.KeyExists("HKCR\\New"));
     EXPECT_EQ(store.OpenHandleCount(), 0u);
     EXPECT_EQ(seen, Tuples(store.Calls()));
 
     store.SetFaultHook(nullptr);
-    EXPECT_EQ(store.CreateKey(HKEY_CLASSES_ROOT, "New", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
-    EXPECT_EQ(store.CloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(store.CreateKey(kClassesRoot, "New", 0, kKeyAllAccess, &key), kErrorSuccess);
+    EXPECT_EQ(store.CloseKey(key), kErrorSuccess);
     EXPECT_EQ(seen.size(), 1u);
 }
 
@@ -285,7 +284,7 @@ TEST(MemoryCalls, RecordsEveryCallWithTheKeysPathAndTheValueName) {
     MemoryRegistry store;
     store.PutString("HKCR\\.qpi", "", "QuorvenProject");
     TRegistry reg(store);
-    reg.SetRootKey(HKEY_CLASSES_ROOT);
+    reg.SetRootKey(kClassesRoot);
     ASSERT_TRUE(reg.OpenKey("\\.QPI\\Shell", true));
     reg.WriteString("Name", "x");
     EXPECT_EQ(reg.ReadString("Name"), "x");
@@ -321,14 +320,14 @@ TEST(MemoryCalls, RecordsEveryCallWithTheKeysPathAndTheValueName) {
 
 TEST(MemoryCalls, NamesTheRootsByTheirShortNames) {
     MemoryRegistry store;
-    const std::vector<std::pair<Key, std::string>> roots{{HKEY_CLASSES_ROOT, "HKCR\\k"},
-                                                         {HKEY_CURRENT_USER, "HKCU\\k"},
-                                                         {HKEY_LOCAL_MACHINE, "HKLM\\k"},
-                                                         {HKEY_USERS, "HKU\\k"}};
+    const std::vector<std::pair<Key, std::string>> roots{{kClassesRoot, "HKCR\\k"},
+                                                         {kCurrentUser, "HKCU\\k"},
+                                                         {kLocalMachine, "HKLM\\k"},
+                                                         {kUsers, "HKU\\k"}};
     for (const auto& [root, path] : roots) {
         store.ClearCalls();
         Key key = 0;
-        ASSERT_EQ(store.CreateKey(root, "k", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+        ASSERT_EQ(store.CreateKey(root, "k", 0, kKeyAllAccess, &key), kErrorSuccess);
         store.CloseKey(key);
         EXPECT_EQ(Tuples(store.Calls()),
                   (std::vector<CallTuple>{{RegOp::Create, path, ""}, {RegOp::Close, path, ""}}));
@@ -342,25 +341,25 @@ TEST(MemoryCalls, NamesTheRootsByTheirShortNames) {
 TEST(MemoryHandles, CountsHandlesUntilTheyAreClosed) {
     MemoryRegistry store;
     Key root = 0;
-    ASSERT_EQ(store.OpenKey(HKEY_CURRENT_USER, "", 0, KEY_READ, &root), ERROR_SUCCESS);
-    EXPECT_EQ(root, HKEY_CURRENT_USER);
+    ASSERT_EQ(store.OpenKey(kCurrentUser, "", 0, kKeyRead, &root), kErrorSuccess);
+    EXPECT_EQ(root, kCurrentUser);
     EXPECT_EQ(store.OpenHandleCount(), 0u) << "a predefined key is no new handle";
 
     Key created = 0;
     Key opened = 0;
-    ASSERT_EQ(store.CreateKey(HKEY_CURRENT_USER, "k", 0, KEY_ALL_ACCESS, &created), ERROR_SUCCESS);
-    ASSERT_EQ(store.OpenKey(HKEY_CURRENT_USER, "K", 0, KEY_READ, &opened), ERROR_SUCCESS);
+    ASSERT_EQ(store.CreateKey(kCurrentUser, "k", 0, kKeyAllAccess, &created), kErrorSuccess);
+    ASSERT_EQ(store.OpenKey(kCurrentUser, "K", 0, kKeyRead, &opened), kErrorSuccess);
     for (const Key key : {created, opened}) {
         EXPECT_NE(key, 0u);
         EXPECT_LT(key, 0x10000u) << "a small number, far from the predefined keys";
     }
     EXPECT_EQ(store.OpenHandleCount(), 2u);
-    ASSERT_EQ(store.DeleteKey(HKEY_CURRENT_USER, "k"), ERROR_SUCCESS);
+    ASSERT_EQ(store.DeleteKey(kCurrentUser, "k"), kErrorSuccess);
     EXPECT_EQ(store.OpenHandleCount(), 2u) << "handles of a deleted key stay open";
-    EXPECT_EQ(store.CloseKey(created), ERROR_SUCCESS);
+    EXPECT_EQ(store.CloseKey(created), kErrorSuccess);
     EXPECT_EQ(store.OpenHandleCount(), 1u);
-    EXPECT_EQ(store.CloseKey(opened), ERROR_SUCCESS);
-    EXPECT_EQ(store.CloseKey(opened), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(store.CloseKey(opened), kErrorSuccess);
+    EXPECT_EQ(store.CloseKey(opened), kErrorInvalidHandle);
     EXPECT_EQ(store.OpenHandleCount(), 0u);
     {
         TRegistry reg(store);
@@ -378,11 +377,11 @@ TEST(MemoryHandles, CountsHandlesUntilTheyAreClosed) {
 TEST(MemoryView, PutAndGetValuesAndStrings) {
     MemoryRegistry store;
     store.PutString("HKCR\\.qpi", "", "QuorvenProject");
-    store.PutString("HKCR\\.qpi", "Path", "%TEMP%", REG_EXPAND_SZ);
-    store.PutValue("HKCR\\.qpi", "Size", RegValue{REG_DWORD, {1, 0, 0, 0}});
-    store.PutValue("HKCR\\.qpi", "Raw", RegValue{REG_SZ, {'a', 'b'}});
+    store.PutString("HKCR\\.qpi", "Path", "%TEMP%", kRegExpandSz);
+    store.PutValue("HKCR\\.qpi", "Size", RegValue{kRegDword, {1, 0, 0, 0}});
+    store.PutValue("HKCR\\.qpi", "Raw", RegValue{kRegSz, {'a', 'b'}});
 
-    EXPECT_EQ(store.GetValue("HKCR\\.qpi", ""), (RegValue{REG_SZ,
+    EXPECT_EQ(store.GetValue("HKCR\\.qpi", ""), (RegValue{kRegSz,
                                                           {'Q', 'u', 'o', 'r', 'v', 'e', 'n', 'P',
                                                            'r', 'o', 'j', 'e', 'c', 't', 0}}));
     EXPECT_EQ(store.GetString("HKEY_CLASSES_ROOT\\.QPI"), "QuorvenProject");
@@ -394,12 +393,12 @@ TEST(MemoryView, PutAndGetValuesAndStrings) {
 
     // What the view stores, the API reads.
     Key key = 0;
-    ASSERT_EQ(store.OpenKey(HKEY_CLASSES_ROOT, ".qpi", 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_EQ(store.OpenKey(kClassesRoot, ".qpi", 0, kKeyRead, &key), kErrorSuccess);
     std::uint8_t buffer[8] = {};
     std::uint32_t type = 0;
     std::uint32_t size = sizeof buffer;
-    EXPECT_EQ(store.QueryValue(key, "SIZE", &type, buffer, &size), ERROR_SUCCESS);
-    EXPECT_EQ(type, REG_DWORD);
+    EXPECT_EQ(store.QueryValue(key, "SIZE", &type, buffer, &size), kErrorSuccess);
+    EXPECT_EQ(type, kRegDword);
     EXPECT_EQ(size, 4u);
     EXPECT_EQ(buffer[0], 1);
     store.CloseKey(key);
@@ -415,7 +414,7 @@ TEST(MemoryView, KeysPathsAndSeparateRoots) {
     EXPECT_FALSE(store.KeyExists("HKLM\\Same"));
     EXPECT_FALSE(store.KeyExists("HKU\\Same"));
     Key key = 0;
-    EXPECT_EQ(store.OpenKey(HKEY_CURRENT_USER, "Same", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(store.OpenKey(kCurrentUser, "Same", 0, kKeyRead, &key), kErrorFileNotFound);
 
     for (const std::string path : {"Nowhere\\x", "HKXX", "", "HKCRX\\Same"}) {
         EXPECT_THROW(store.AddKey(path), std::invalid_argument) << path;
@@ -436,8 +435,8 @@ TEST(MemoryView, SubKeyNamesInTheOrderTheRegistryListsThem) {
 TEST(MemoryView, DumpGivesSortedLinesOfKeysAndValues) {
     MemoryRegistry store;
     store.PutString("HKCR\\.qpi", "", "Go");
-    store.PutValue("HKCR\\.qpi\\Sub", "Size", RegValue{REG_DWORD, {1, 0, 0, 0}});
-    store.PutValue("HKCR\\.qpi\\Sub", "SIZE", RegValue{REG_BINARY, {0xAB}});
+    store.PutValue("HKCR\\.qpi\\Sub", "Size", RegValue{kRegDword, {1, 0, 0, 0}});
+    store.PutValue("HKCR\\.qpi\\Sub", "SIZE", RegValue{kRegBinary, {0xAB}});
     store.AddKey("HKCR\\Empty");
     store.AddKey("HKCU\\Elsewhere");
     EXPECT_EQ(store.Dump(), (std::vector<std::string>{
@@ -458,13 +457,13 @@ TEST(MemoryView, RemoveKeyTreeDeletesEverythingBelowAndOpenHandlesSeeIt) {
     store.PutString("HKCR\\.qpi\\Sub\\Deeper", "", "x");
     store.AddKey("HKCR\\.qpiX");
     Key sub = 0;
-    ASSERT_EQ(store.OpenKey(HKEY_CLASSES_ROOT, ".qpi\\Sub", 0, KEY_READ, &sub), ERROR_SUCCESS);
+    ASSERT_EQ(store.OpenKey(kClassesRoot, ".qpi\\Sub", 0, kKeyRead, &sub), kErrorSuccess);
     store.RemoveKeyTree("HKCR\\.QPI");
     EXPECT_FALSE(store.KeyExists("HKCR\\.qpi"));
     EXPECT_TRUE(store.KeyExists("HKCR\\.qpiX"));
     std::uint32_t count = 0;
-    EXPECT_EQ(store.QueryInfoKey(sub, &count, nullptr), ERROR_KEY_DELETED);
-    EXPECT_EQ(store.CloseKey(sub), ERROR_SUCCESS);
+    EXPECT_EQ(store.QueryInfoKey(sub, &count, nullptr), kErrorKeyDeleted);
+    EXPECT_EQ(store.CloseKey(sub), kErrorSuccess);
     store.RemoveKeyTree("HKCR\\Missing");
     store.RemoveKeyTree("HKCR");
     EXPECT_TRUE(store.Dump().empty());
@@ -477,7 +476,7 @@ TEST(MemoryView, RemoveKeyTreeDeletesEverythingBelowAndOpenHandlesSeeIt) {
 TEST(MemoryScale, TenThousandKeysAndFiveThousandSiblings) {
     MemoryRegistry store;
     TRegistry reg(store);
-    reg.SetRootKey(HKEY_CLASSES_ROOT);
+    reg.SetRootKey(kClassesRoot);
     for (int i = 0; i < 10000; ++i) {
         ASSERT_TRUE(reg.OpenKey(
             "\\Tree\\Group" + std::to_string(i / 100) + "\\Key" + std::to_string(i), true));

@@ -2,6 +2,7 @@
 // backend and tells where the memory store must follow the real registry.
 // The scratch keys live below HKEY_CURRENT_USER\Software\TarvexConformance,
 // whose NT path (\REGISTRY\User\<SID>\...) the links of the tests name.
+#include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_platform.h"
 #include "tests/conformance/registry_conformance.h"
 
@@ -31,11 +32,10 @@ Backend Win32Backend() {
         return win32::KeyNtPath(key).value_or("(no NT path)");
     };
     backend.addUnspellableKey = [](reg::RawRegistry&, reg::Key key, const std::string& name) {
-        HKEY created = nullptr;
+        win32::UniqueHkey created;
         ASSERT_EQ(RegCreateKeyExW(Hkey(key), UnspellableName(name).c_str(), 0, nullptr, 0,
-                                  KEY_ALL_ACCESS, nullptr, &created, nullptr),
+                                  KEY_ALL_ACCESS, nullptr, created.Put(), nullptr),
                   ERROR_SUCCESS);
-        RegCloseKey(created);
     };
     backend.removeUnspellableKey = [](reg::RawRegistry&, reg::Key key, const std::string& name) {
         EXPECT_EQ(RegDeleteKeyW(Hkey(key), UnspellableName(name).c_str()), ERROR_SUCCESS);

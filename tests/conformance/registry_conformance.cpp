@@ -21,29 +21,6 @@ std::vector<std::uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
-ScopedKey::ScopedKey(ScopedKey&& other) noexcept
-    : api_(other.api_), key_(std::exchange(other.key_, 0)) {}
-
-ScopedKey& ScopedKey::operator=(ScopedKey&& other) noexcept {
-    if (this != &other) {
-        Close();
-        api_ = other.api_;
-        key_ = std::exchange(other.key_, 0);
-    }
-    return *this;
-}
-
-ScopedKey::~ScopedKey() {
-    Close();
-}
-
-long ScopedKey::Close() {
-    if (key_ == 0) {
-        return ERROR_SUCCESS;
-    }
-    return api_->CloseKey(std::exchange(key_, 0));
-}
-
 void ConformanceTest::SetUp() {
     api_ = GetParam().make();
     // A name of its own for each test, so that a key left over from an
@@ -57,17 +34,17 @@ void ConformanceTest::SetUp() {
     std::random_device random;
     scratchPath_ = GetParam().scratch + "\\" + test + "-" + std::to_string(random());
     Opened scratch = Create(GetParam().root, scratchPath_);
-    ASSERT_EQ(scratch.status, ERROR_SUCCESS) << "scratch key " << scratchPath_;
+    ASSERT_EQ(scratch.status, kErrorSuccess) << "scratch key " << scratchPath_;
     scratch_ = std::move(scratch.key);
 }
 
 void ConformanceTest::TearDown() {
-    if (scratch_.get() == 0) {
+    if (scratch_.Get() == 0) {
         return;
     }
-    EXPECT_EQ(scratch_.Close(), ERROR_SUCCESS);
+    EXPECT_EQ(Api().CloseKey(scratch_.Release()), kErrorSuccess);
     DeleteTree(GetParam().root, scratchPath_);
-    EXPECT_EQ(Open(GetParam().root, scratchPath_).status, ERROR_FILE_NOT_FOUND)
+    EXPECT_EQ(Open(GetParam().root, scratchPath_).status, kErrorFileNotFound)
         << "the scratch key outlived its test";
     // Fails while another test's scratch key is there.
     Api().DeleteKey(GetParam().root, GetParam().scratch);
@@ -76,19 +53,19 @@ void ConformanceTest::TearDown() {
 Opened ConformanceTest::Open(Key parent, const std::string& path, std::uint32_t access) {
     Key key = 0;
     const long status = Api().OpenKey(parent, path, 0, access, &key);
-    return {status, ScopedKey(api_.get(), status == ERROR_SUCCESS ? key : 0)};
+    return {status, UniqueKey(status == kErrorSuccess ? key : 0, KeyCloser{api_.get()})};
 }
 
 Opened ConformanceTest::Create(Key parent, const std::string& path, std::uint32_t access) {
     Key key = 0;
-    const long status = Api().CreateKey(parent, path, REG_OPTION_NON_VOLATILE, access, &key);
-    return {status, ScopedKey(api_.get(), status == ERROR_SUCCESS ? key : 0)};
+    const long status = Api().CreateKey(parent, path, kRegOptionNonVolatile, access, &key);
+    return {status, UniqueKey(status == kErrorSuccess ? key : 0, KeyCloser{api_.get()})};
 }
 
 Opened ConformanceTest::OpenLink(Key parent, const std::string& path, std::uint32_t access) {
     Key key = 0;
-    const long status = Api().OpenKey(parent, path, REG_OPTION_OPEN_LINK, access, &key);
-    return {status, ScopedKey(api_.get(), status == ERROR_SUCCESS ? key : 0)};
+    const long status = Api().OpenKey(parent, path, kRegOptionOpenLink, access, &key);
+    return {status, UniqueKey(status == kErrorSuccess ? key : 0, KeyCloser{api_.get()})};
 }
 
 std::string ConformanceTest::NtPathBelowScratch(const std::string& path) {
@@ -97,18 +74,18 @@ std::string ConformanceTest::NtPathBelowScratch(const std::string& path) {
 
 void ConformanceTest::MakeLink(const std::string& path, const std::string& targetPath) {
     Key key = 0;
-    ASSERT_EQ(Api().CreateKey(Scratch(), path, REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, &key),
-              ERROR_SUCCESS)
+    ASSERT_EQ(Api().CreateKey(Scratch(), path, kRegOptionCreateLink, kKeyAllAccess, &key),
+              kErrorSuccess)
         << path;
-    ScopedKey link(&Api(), key);
+    const UniqueKey link(key, KeyCloser{&Api()});
     // The target's NT path, without a terminating zero: a zero would be
     // taken as part of the target's last name.
-    ASSERT_EQ(Set(key, kSymbolicLinkValue, REG_LINK, Bytes(NtPathBelowScratch(targetPath))),
-              ERROR_SUCCESS);
+    ASSERT_EQ(Set(key, kSymbolicLinkValue, kRegLink, Bytes(NtPathBelowScratch(targetPath))),
+              kErrorSuccess);
 }
 
 void ConformanceTest::MakeKey(const std::string& path) {
-    ASSERT_EQ(Create(Scratch(), path).status, ERROR_SUCCESS) << path;
+    ASSERT_EQ(Create(Scratch(), path).status, kErrorSuccess) << path;
 }
 
 long ConformanceTest::Set(Key key, const std::string& name, std::uint32_t type,
@@ -123,7 +100,7 @@ ConformanceTest::Fetched ConformanceTest::Fetch(Key key, const std::string& name
     std::vector<std::uint8_t> buffer(4096);
     auto size = static_cast<std::uint32_t>(buffer.size());
     fetched.status = Api().QueryValue(key, name, &fetched.type, buffer.data(), &size);
-    if (fetched.status == ERROR_SUCCESS) {
+    if (fetched.status == kErrorSuccess) {
         buffer.resize(size);
         fetched.data = std::move(buffer);
     }
@@ -135,8 +112,8 @@ std::vector<std::string> ConformanceTest::Enumerate(Key key) {
     for (std::uint32_t index = 0;; ++index) {
         std::string name;
         const long status = Api().EnumKey(key, index, &name);
-        if (status != ERROR_SUCCESS) {
-            EXPECT_EQ(status, ERROR_NO_MORE_ITEMS);
+        if (status != kErrorSuccess) {
+            EXPECT_EQ(status, kErrorNoMoreItems);
             return names;
         }
         names.push_back(name);
@@ -147,14 +124,14 @@ void ConformanceTest::DeleteTree(Key parent, const std::string& path) {
     {
         // A link is deleted itself, never followed into its target.
         Opened key = OpenLink(parent, path);
-        if (key.status != ERROR_SUCCESS) {
+        if (key.status != kErrorSuccess) {
             return;
         }
-        for (const std::string& name : Enumerate(key.key.get())) {
-            DeleteTree(key.key.get(), name);
+        for (const std::string& name : Enumerate(key.key.Get())) {
+            DeleteTree(key.key.Get(), name);
         }
     }
-    EXPECT_EQ(Api().DeleteKey(parent, path), ERROR_SUCCESS) << path;
+    EXPECT_EQ(Api().DeleteKey(parent, path), kErrorSuccess) << path;
 }
 
 namespace {
@@ -166,19 +143,19 @@ const std::uint8_t kFill = 0xEE;
 
 TEST_P(RegistryConformance, CreateMakesAKeyAndOpenFindsIt) {
     Opened created = Create(Scratch(), "Key");
-    ASSERT_EQ(created.status, ERROR_SUCCESS);
-    EXPECT_NE(created.key.get(), 0u);
-    EXPECT_FALSE(IsPredefinedKey(created.key.get()));
-    ASSERT_EQ(Set(created.key.get(), "v", REG_SZ, Bytes(std::string("one", 4))), ERROR_SUCCESS);
+    ASSERT_EQ(created.status, kErrorSuccess);
+    EXPECT_NE(created.key.Get(), 0u);
+    EXPECT_FALSE(IsPredefinedKey(created.key.Get()));
+    ASSERT_EQ(Set(created.key.Get(), "v", kRegSz, Bytes(std::string("one", 4))), kErrorSuccess);
 
-    Opened opened = Open(Scratch(), "Key", KEY_READ);
-    ASSERT_EQ(opened.status, ERROR_SUCCESS);
-    EXPECT_NE(opened.key.get(), created.key.get()) << "every open hands out a handle of its own";
-    EXPECT_EQ(Fetch(opened.key.get(), "v").data, Bytes(std::string("one", 4)));
+    Opened opened = Open(Scratch(), "Key", kKeyRead);
+    ASSERT_EQ(opened.status, kErrorSuccess);
+    EXPECT_NE(opened.key.Get(), created.key.Get()) << "every open hands out a handle of its own";
+    EXPECT_EQ(Fetch(opened.key.Get(), "v").data, Bytes(std::string("one", 4)));
 
     Opened again = Create(Scratch(), "Key");
-    ASSERT_EQ(again.status, ERROR_SUCCESS) << "creating an existing key opens it";
-    EXPECT_EQ(Fetch(again.key.get(), "v").data, Bytes(std::string("one", 4)));
+    ASSERT_EQ(again.status, kErrorSuccess) << "creating an existing key opens it";
+    EXPECT_EQ(Fetch(again.key.Get(), "v").data, Bytes(std::string("one", 4)));
     EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{"Key"});
 }
 
@@ -186,8 +163,8 @@ TEST_P(RegistryConformance, OpenOfAMissingKeyFindsNothingAndCreatesNothing) {
     MakeKey("Key");
     for (const std::string path : {"Missing", "Missing\\Key", "Key\\Missing", "Ke", "Key2"}) {
         Opened opened = Open(Scratch(), path);
-        EXPECT_EQ(opened.status, ERROR_FILE_NOT_FOUND) << path;
-        EXPECT_EQ(opened.key.get(), 0u);
+        EXPECT_EQ(opened.status, kErrorFileNotFound) << path;
+        EXPECT_EQ(opened.key.Get(), 0u);
     }
     EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{"Key"});
 }
@@ -195,61 +172,61 @@ TEST_P(RegistryConformance, OpenOfAMissingKeyFindsNothingAndCreatesNothing) {
 TEST_P(RegistryConformance, CreateMakesEveryMissingKeyAlongThePath) {
     MakeKey("a");
     Opened deepest = Create(Scratch(), "a\\b\\c\\d");
-    ASSERT_EQ(deepest.status, ERROR_SUCCESS);
+    ASSERT_EQ(deepest.status, kErrorSuccess);
     EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{"a"});
     const std::vector<std::pair<std::string, std::vector<std::string>>> levels{
         {"a", {"b"}}, {"a\\b", {"c"}}, {"a\\b\\c", {"d"}}, {"a\\b\\c\\d", {}}};
     for (const auto& [path, subkeys] : levels) {
         Opened level = Open(Scratch(), path);
-        ASSERT_EQ(level.status, ERROR_SUCCESS) << path;
-        EXPECT_EQ(Enumerate(level.key.get()), subkeys) << path;
+        ASSERT_EQ(level.status, kErrorSuccess) << path;
+        EXPECT_EQ(Enumerate(level.key.Get()), subkeys) << path;
     }
 }
 
 TEST_P(RegistryConformance, NamesIgnoreCaseAndKeepTheCaseTheyWereCreatedWith) {
     MakeKey("CaseKey\\Inner");
     for (const std::string path : {"casekey", "CASEKEY\\inner", "cAsEkEy\\INNER"}) {
-        EXPECT_EQ(Open(Scratch(), path).status, ERROR_SUCCESS) << path;
+        EXPECT_EQ(Open(Scratch(), path).status, kErrorSuccess) << path;
     }
     MakeKey("CASEKEY\\INNER\\New");
     EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{"CaseKey"});
     Opened key = Open(Scratch(), "casekey");
-    EXPECT_EQ(Enumerate(key.key.get()), std::vector<std::string>{"Inner"});
+    EXPECT_EQ(Enumerate(key.key.Get()), std::vector<std::string>{"Inner"});
 
-    ASSERT_EQ(Set(key.key.get(), "Name", REG_SZ, Bytes(std::string("one", 4))), ERROR_SUCCESS);
-    ASSERT_EQ(Set(key.key.get(), "NAME", REG_SZ, Bytes(std::string("two", 4))), ERROR_SUCCESS);
-    EXPECT_EQ(Fetch(key.key.get(), "name").data, Bytes(std::string("two", 4)));
+    ASSERT_EQ(Set(key.key.Get(), "Name", kRegSz, Bytes(std::string("one", 4))), kErrorSuccess);
+    ASSERT_EQ(Set(key.key.Get(), "NAME", kRegSz, Bytes(std::string("two", 4))), kErrorSuccess);
+    EXPECT_EQ(Fetch(key.key.Get(), "name").data, Bytes(std::string("two", 4)));
 }
 
 // Key paths and value names are C strings to advapi32: a zero byte ends
 // them, whatever follows it.
 TEST_P(RegistryConformance, NamesEndAtTheirFirstZeroByte) {
-    ASSERT_EQ(Create(Scratch(), std::string("Zero\0Rest", 9)).status, ERROR_SUCCESS);
+    ASSERT_EQ(Create(Scratch(), std::string("Zero\0Rest", 9)).status, kErrorSuccess);
     EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{"Zero"});
     Opened key = Open(Scratch(), std::string("Zero\0Other", 10));
-    ASSERT_EQ(key.status, ERROR_SUCCESS);
-    ASSERT_EQ(Set(key.key.get(), std::string("v\0w", 3), REG_SZ, Bytes(std::string("x", 2))),
-              ERROR_SUCCESS);
-    EXPECT_EQ(Fetch(key.key.get(), "v").data, Bytes(std::string("x", 2)));
+    ASSERT_EQ(key.status, kErrorSuccess);
+    ASSERT_EQ(Set(key.key.Get(), std::string("v\0w", 3), kRegSz, Bytes(std::string("x", 2))),
+              kErrorSuccess);
+    EXPECT_EQ(Fetch(key.key.Get(), "v").data, Bytes(std::string("x", 2)));
 }
 
 TEST_P(RegistryConformance, AnEmptyPathOpensTheSameKeyAgain) {
-    ASSERT_EQ(Set(Scratch(), "v", REG_SZ, Bytes(std::string("x", 2))), ERROR_SUCCESS);
+    ASSERT_EQ(Set(Scratch(), "v", kRegSz, Bytes(std::string("x", 2))), kErrorSuccess);
     for (const bool create : {false, true}) {
         SCOPED_TRACE(create ? "CreateKey" : "OpenKey");
         Opened again = create ? Create(Scratch(), "") : Open(Scratch(), "");
-        ASSERT_EQ(again.status, ERROR_SUCCESS);
-        EXPECT_NE(again.key.get(), Scratch()) << "a new handle";
-        EXPECT_EQ(Fetch(again.key.get(), "v").data, Bytes(std::string("x", 2)));
-        EXPECT_EQ(again.key.Close(), ERROR_SUCCESS);
-        EXPECT_EQ(Fetch(Scratch(), "v").status, ERROR_SUCCESS) << "the first handle stays open";
+        ASSERT_EQ(again.status, kErrorSuccess);
+        EXPECT_NE(again.key.Get(), Scratch()) << "a new handle";
+        EXPECT_EQ(Fetch(again.key.Get(), "v").data, Bytes(std::string("x", 2)));
+        EXPECT_EQ(Api().CloseKey(again.key.Release()), kErrorSuccess);
+        EXPECT_EQ(Fetch(Scratch(), "v").status, kErrorSuccess) << "the first handle stays open";
     }
     EXPECT_TRUE(Enumerate(Scratch()).empty()) << "nothing created";
 
     // A predefined key opened with an empty path comes back as itself.
-    Opened root = Open(GetParam().root, "", KEY_READ);
-    ASSERT_EQ(root.status, ERROR_SUCCESS);
-    EXPECT_EQ(root.key.get(), GetParam().root);
+    Opened root = Open(GetParam().root, "", kKeyRead);
+    ASSERT_EQ(root.status, kErrorSuccess);
+    EXPECT_EQ(root.key.Get(), GetParam().root);
 }
 
 TEST_P(RegistryConformance, EmptyNamesInAPathAreSkippedAndALeadingSeparatorIsRefused) {
@@ -259,38 +236,38 @@ TEST_P(RegistryConformance, EmptyNamesInAPathAreSkippedAndALeadingSeparatorIsRef
         long status;
     };
     const std::vector<Case> cases{
-        {"x\\y", ERROR_SUCCESS},         {"x\\\\y", ERROR_SUCCESS},
-        {"x\\y\\", ERROR_SUCCESS},       {"x\\", ERROR_SUCCESS},
-        {"x\\\\\\y\\\\", ERROR_SUCCESS}, {"\\x", ERROR_BAD_PATHNAME},
-        {"\\", ERROR_BAD_PATHNAME},      {"\\\\x", ERROR_BAD_PATHNAME},
-        {"\\x\\y", ERROR_BAD_PATHNAME},  {"\\missing", ERROR_BAD_PATHNAME},
+        {"x\\y", kErrorSuccess},         {"x\\\\y", kErrorSuccess},
+        {"x\\y\\", kErrorSuccess},       {"x\\", kErrorSuccess},
+        {"x\\\\\\y\\\\", kErrorSuccess}, {"\\x", kErrorBadPathname},
+        {"\\", kErrorBadPathname},       {"\\\\x", kErrorBadPathname},
+        {"\\x\\y", kErrorBadPathname},   {"\\missing", kErrorBadPathname},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Open(Scratch(), c.path).status, c.status) << "OpenKey " << c.path;
         EXPECT_EQ(Create(Scratch(), c.path).status, c.status) << "CreateKey " << c.path;
     }
-    EXPECT_EQ(Create(Scratch(), "m\\\\n\\").status, ERROR_SUCCESS);
+    EXPECT_EQ(Create(Scratch(), "m\\\\n\\").status, kErrorSuccess);
     EXPECT_EQ(Enumerate(Scratch()), (std::vector<std::string>{"m", "x"}));
-    EXPECT_EQ(Api().DeleteKey(Scratch(), "\\m\\n"), ERROR_BAD_PATHNAME);
-    EXPECT_EQ(Api().DeleteKey(Scratch(), "m\\\\n\\"), ERROR_SUCCESS);
-    EXPECT_EQ(Open(Scratch(), "m\\n").status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "\\m\\n"), kErrorBadPathname);
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "m\\\\n\\"), kErrorSuccess);
+    EXPECT_EQ(Open(Scratch(), "m\\n").status, kErrorFileNotFound);
 }
 
 TEST_P(RegistryConformance, KeyNamesOfTheLongestLengthAreTakenAndLongerOnesRefused) {
     const std::string longest(kMaxKeyNameLength, 'n');
-    EXPECT_EQ(Create(Scratch(), longest).status, ERROR_SUCCESS);
+    EXPECT_EQ(Create(Scratch(), longest).status, kErrorSuccess);
     EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{longest});
     EXPECT_EQ(Create(Scratch(), std::string(kMaxKeyNameLength + 2, 'n')).status,
-              ERROR_INVALID_PARAMETER);
+              kErrorInvalidParameter);
     EXPECT_EQ(Open(Scratch(), std::string(kMaxKeyNameLength + 2, 'n')).status,
-              ERROR_INVALID_PARAMETER);
+              kErrorInvalidParameter);
 }
 
 TEST_P(RegistryConformance, AClosedOrUnknownHandleIsInvalid) {
     Opened key = Create(Scratch(), "Key");
-    ASSERT_EQ(key.status, ERROR_SUCCESS);
-    const Key closed = key.key.get();
-    ASSERT_EQ(key.key.Close(), ERROR_SUCCESS);
+    ASSERT_EQ(key.status, kErrorSuccess);
+    const Key closed = key.key.Get();
+    ASSERT_EQ(Api().CloseKey(key.key.Release()), kErrorSuccess);
 
     for (const Key handle : {closed, Key{0}}) {
         SCOPED_TRACE(handle);
@@ -300,18 +277,18 @@ TEST_P(RegistryConformance, AClosedOrUnknownHandleIsInvalid) {
         std::string name;
         Key result = 0;
         const std::uint8_t byte = 0;
-        EXPECT_EQ(Api().QueryValue(handle, "", &type, nullptr, &size), ERROR_INVALID_HANDLE);
-        EXPECT_EQ(Api().SetValue(handle, "", REG_BINARY, &byte, 1), ERROR_INVALID_HANDLE);
-        EXPECT_EQ(Api().QueryInfoKey(handle, &count, &size), ERROR_INVALID_HANDLE);
-        EXPECT_EQ(Api().EnumKey(handle, 0, &name), ERROR_INVALID_HANDLE);
-        EXPECT_EQ(Api().OpenKey(handle, "", 0, KEY_READ, &result), ERROR_INVALID_HANDLE);
-        EXPECT_EQ(Api().CreateKey(handle, "x", 0, KEY_ALL_ACCESS, &result), ERROR_INVALID_HANDLE);
-        EXPECT_EQ(Api().DeleteKey(handle, "x"), ERROR_INVALID_HANDLE);
-        EXPECT_EQ(Api().CloseKey(handle), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(Api().QueryValue(handle, "", &type, nullptr, &size), kErrorInvalidHandle);
+        EXPECT_EQ(Api().SetValue(handle, "", kRegBinary, &byte, 1), kErrorInvalidHandle);
+        EXPECT_EQ(Api().QueryInfoKey(handle, &count, &size), kErrorInvalidHandle);
+        EXPECT_EQ(Api().EnumKey(handle, 0, &name), kErrorInvalidHandle);
+        EXPECT_EQ(Api().OpenKey(handle, "", 0, kKeyRead, &result), kErrorInvalidHandle);
+        EXPECT_EQ(Api().CreateKey(handle, "x", 0, kKeyAllAccess, &result), kErrorInvalidHandle);
+        EXPECT_EQ(Api().DeleteKey(handle, "x"), kErrorInvalidHandle);
+        EXPECT_EQ(Api().CloseKey(handle), kErrorInvalidHandle);
     }
     // Closing a predefined key does nothing.
-    EXPECT_EQ(Api().CloseKey(GetParam().root), ERROR_SUCCESS);
-    EXPECT_EQ(Open(GetParam().root, ScratchPath()).status, ERROR_SUCCESS);
+    EXPECT_EQ(Api().CloseKey(GetParam().root), kErrorSuccess);
+    EXPECT_EQ(Open(GetParam().root, ScratchPath()).status, kErrorSuccess);
 }
 
 // ---------------------------------------------------------------------------
@@ -324,22 +301,22 @@ struct TypedData {
 
 TEST_P(RegistryConformance, QueryValueGivesTypeAndSizeAndAsksForRoomWhenTheBufferIsSmall) {
     const std::vector<TypedData> values{
-        {REG_SZ, Bytes(std::string("abc", 4))},
-        {REG_EXPAND_SZ, Bytes(std::string("%TEMP%", 7))},
-        {REG_MULTI_SZ, Bytes(std::string("a\0b\0", 5))},
-        {REG_BINARY, {0, 1, 2}},
-        {REG_DWORD, {1, 0, 0, 0}},
-        {REG_QWORD, {1, 2, 3, 4, 5, 6, 7, 8}},
-        {REG_NONE, {9}},
+        {kRegSz, Bytes(std::string("abc", 4))},
+        {kRegExpandSz, Bytes(std::string("%TEMP%", 7))},
+        {kRegMultiSz, Bytes(std::string("a\0b\0", 5))},
+        {kRegBinary, {0, 1, 2}},
+        {kRegDword, {1, 0, 0, 0}},
+        {kRegQword, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {kRegNone, {9}},
     };
     for (const TypedData& value : values) {
         SCOPED_TRACE(value.type);
-        ASSERT_EQ(Set(Scratch(), "Value", value.type, value.data), ERROR_SUCCESS);
+        ASSERT_EQ(Set(Scratch(), "Value", value.type, value.data), kErrorSuccess);
         const auto length = static_cast<std::uint32_t>(value.data.size());
 
         std::uint32_t type = 99;
         std::uint32_t size = 0;
-        EXPECT_EQ(Api().QueryValue(Scratch(), "value", &type, nullptr, &size), ERROR_SUCCESS);
+        EXPECT_EQ(Api().QueryValue(Scratch(), "value", &type, nullptr, &size), kErrorSuccess);
         EXPECT_EQ(type, value.type);
         EXPECT_EQ(size, length);
 
@@ -348,19 +325,19 @@ TEST_P(RegistryConformance, QueryValueGivesTypeAndSizeAndAsksForRoomWhenTheBuffe
             type = 99;
             size = room;
             EXPECT_EQ(Api().QueryValue(Scratch(), "Value", &type, buffer.data(), &size),
-                      ERROR_MORE_DATA)
+                      kErrorMoreData)
                 << "room " << room;
             EXPECT_EQ(size, length) << "the size needed";
             EXPECT_EQ(type, value.type);
         }
 
         size = length;
-        EXPECT_EQ(Api().QueryValue(Scratch(), "Value", &type, buffer.data(), &size), ERROR_SUCCESS);
+        EXPECT_EQ(Api().QueryValue(Scratch(), "Value", &type, buffer.data(), &size), kErrorSuccess);
         EXPECT_EQ(size, length);
         EXPECT_EQ(buffer, value.data);
-        EXPECT_EQ(Api().QueryValue(Scratch(), "Value", nullptr, nullptr, nullptr), ERROR_SUCCESS);
+        EXPECT_EQ(Api().QueryValue(Scratch(), "Value", nullptr, nullptr, nullptr), kErrorSuccess);
         EXPECT_EQ(Api().QueryValue(Scratch(), "Value", nullptr, buffer.data(), nullptr),
-                  ERROR_INVALID_PARAMETER)
+                  kErrorInvalidParameter)
             << "data without a size";
     }
 }
@@ -368,15 +345,14 @@ TEST_P(RegistryConformance, QueryValueGivesTypeAndSizeAndAsksForRoomWhenTheBuffe
 TEST_P(RegistryConformance, MissingValuesAndTheDefaultValue) {
     MakeKey("Sub");
     std::uint32_t size = 0;
-    EXPECT_EQ(Api().QueryValue(Scratch(), "", nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND)
+    EXPECT_EQ(Api().QueryValue(Scratch(), "", nullptr, nullptr, &size), kErrorFileNotFound)
         << "a new key has no default value";
-    EXPECT_EQ(Api().QueryValue(Scratch(), "Missing", nullptr, nullptr, &size),
-              ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(Api().QueryValue(Scratch(), "Sub", nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND)
+    EXPECT_EQ(Api().QueryValue(Scratch(), "Missing", nullptr, nullptr, &size), kErrorFileNotFound);
+    EXPECT_EQ(Api().QueryValue(Scratch(), "Sub", nullptr, nullptr, &size), kErrorFileNotFound)
         << "a subkey is no value";
 
-    ASSERT_EQ(Set(Scratch(), "", REG_SZ, Bytes(std::string("default", 8))), ERROR_SUCCESS);
-    ASSERT_EQ(Set(Scratch(), "Named", REG_SZ, Bytes(std::string("named", 6))), ERROR_SUCCESS);
+    ASSERT_EQ(Set(Scratch(), "", kRegSz, Bytes(std::string("default", 8))), kErrorSuccess);
+    ASSERT_EQ(Set(Scratch(), "Named", kRegSz, Bytes(std::string("named", 6))), kErrorSuccess);
     EXPECT_EQ(Fetch(Scratch(), "").data, Bytes(std::string("default", 8)));
     EXPECT_EQ(Fetch(Scratch(), "named").data, Bytes(std::string("named", 6)));
 }
@@ -390,35 +366,35 @@ TEST_P(RegistryConformance, StringDataAndItsTerminatingZero) {
         std::vector<std::uint8_t> stored;
     };
     const std::vector<Case> cases{
-        {"zero counted", REG_SZ, Bytes(std::string("abc", 4)), 0xFF, Bytes(std::string("abc", 4))},
+        {"zero counted", kRegSz, Bytes(std::string("abc", 4)), 0xFF, Bytes(std::string("abc", 4))},
         // Exactly the bytes of the size are stored: a zero that follows them
         // in the caller's buffer is never read.
-        {"zero after the size", REG_SZ, Bytes("abc"), 0, Bytes("abc")},
-        {"no zero", REG_SZ, Bytes("abc"), 'd', Bytes("abc")},
-        {"expand zero after the size", REG_EXPAND_SZ, Bytes("%PATH%"), 0, Bytes("%PATH%")},
-        {"expand no zero", REG_EXPAND_SZ, Bytes("%PATH%"), 'x', Bytes("%PATH%")},
-        {"binary zero after the size", REG_BINARY, Bytes("abc"), 0, Bytes("abc")},
-        {"two zeros", REG_SZ, Bytes(std::string("ab\0", 4)), 0xFF, Bytes(std::string("ab\0", 4))},
-        {"only the zero", REG_SZ, {0}, 0xFF, {0}},
-        {"empty", REG_SZ, {}, 0, {}},
+        {"zero after the size", kRegSz, Bytes("abc"), 0, Bytes("abc")},
+        {"no zero", kRegSz, Bytes("abc"), 'd', Bytes("abc")},
+        {"expand zero after the size", kRegExpandSz, Bytes("%PATH%"), 0, Bytes("%PATH%")},
+        {"expand no zero", kRegExpandSz, Bytes("%PATH%"), 'x', Bytes("%PATH%")},
+        {"binary zero after the size", kRegBinary, Bytes("abc"), 0, Bytes("abc")},
+        {"two zeros", kRegSz, Bytes(std::string("ab\0", 4)), 0xFF, Bytes(std::string("ab\0", 4))},
+        {"only the zero", kRegSz, {0}, 0xFF, {0}},
+        {"empty", kRegSz, {}, 0, {}},
         // UTF-8 sizes: two bytes for e-acute, three for the euro sign, four
         // (two UTF-16 units) for U+1F600.
-        {"non-ASCII", REG_SZ, Bytes(std::string("\u00e9\u20ac\U0001F600", 10)), 0xFF,
+        {"non-ASCII", kRegSz, Bytes(std::string("\u00e9\u20ac\U0001F600", 10)), 0xFF,
          Bytes(std::string("\u00e9\u20ac\U0001F600", 10))},
-        {"multi string", REG_MULTI_SZ, Bytes(std::string("\u00e9\0b\0", 6)), 0xFF,
+        {"multi string", kRegMultiSz, Bytes(std::string("\u00e9\0b\0", 6)), 0xFF,
          Bytes(std::string("\u00e9\0b\0", 6))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(Set(Scratch(), "s", c.type, c.given, c.following), ERROR_SUCCESS);
+        ASSERT_EQ(Set(Scratch(), "s", c.type, c.given, c.following), kErrorSuccess);
         std::uint32_t size = 0;
-        ASSERT_EQ(Api().QueryValue(Scratch(), "s", nullptr, nullptr, &size), ERROR_SUCCESS);
+        ASSERT_EQ(Api().QueryValue(Scratch(), "s", nullptr, nullptr, &size), kErrorSuccess);
         EXPECT_EQ(size, c.stored.size());
 
         std::vector<std::uint8_t> buffer(16, kFill);
         std::uint32_t type = 0;
         size = static_cast<std::uint32_t>(buffer.size());
-        ASSERT_EQ(Api().QueryValue(Scratch(), "s", &type, buffer.data(), &size), ERROR_SUCCESS);
+        ASSERT_EQ(Api().QueryValue(Scratch(), "s", &type, buffer.data(), &size), kErrorSuccess);
         EXPECT_EQ(type, c.type);
         ASSERT_EQ(size, c.stored.size());
         EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + size), c.stored)
@@ -426,28 +402,28 @@ TEST_P(RegistryConformance, StringDataAndItsTerminatingZero) {
         // Fetched into a larger buffer, string data without its zero gets
         // one after it; nothing else is written past the data.
         const bool endsWithoutZero =
-            c.type != REG_BINARY && !c.stored.empty() && c.stored.back() != 0;
+            c.type != kRegBinary && !c.stored.empty() && c.stored.back() != 0;
         EXPECT_EQ(buffer[size], endsWithoutZero ? 0 : kFill);
     }
 }
 
 TEST_P(RegistryConformance, ValuesWithoutDataKeepTheirType) {
-    for (const std::uint32_t type : {REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY, REG_NONE}) {
+    for (const std::uint32_t type : {kRegSz, kRegExpandSz, kRegDword, kRegBinary, kRegNone}) {
         SCOPED_TRACE(type);
-        ASSERT_EQ(Api().SetValue(Scratch(), "Empty", type, nullptr, 0), ERROR_SUCCESS);
+        ASSERT_EQ(Api().SetValue(Scratch(), "Empty", type, nullptr, 0), kErrorSuccess);
         std::uint32_t stored = 99;
         std::uint32_t size = 99;
-        EXPECT_EQ(Api().QueryValue(Scratch(), "Empty", &stored, nullptr, &size), ERROR_SUCCESS);
+        EXPECT_EQ(Api().QueryValue(Scratch(), "Empty", &stored, nullptr, &size), kErrorSuccess);
         EXPECT_EQ(stored, type);
         EXPECT_EQ(size, 0u);
     }
 }
 
 TEST_P(RegistryConformance, SetValueReplacesTypeAndData) {
-    ASSERT_EQ(Set(Scratch(), "v", REG_DWORD, {7, 0, 0, 0}), ERROR_SUCCESS);
-    ASSERT_EQ(Set(Scratch(), "V", REG_SZ, Bytes(std::string("x", 2))), ERROR_SUCCESS);
+    ASSERT_EQ(Set(Scratch(), "v", kRegDword, {7, 0, 0, 0}), kErrorSuccess);
+    ASSERT_EQ(Set(Scratch(), "V", kRegSz, Bytes(std::string("x", 2))), kErrorSuccess);
     const Fetched fetched = Fetch(Scratch(), "v");
-    EXPECT_EQ(fetched.type, REG_SZ);
+    EXPECT_EQ(fetched.type, kRegSz);
     EXPECT_EQ(fetched.data, Bytes(std::string("x", 2)));
 }
 
@@ -466,102 +442,102 @@ TEST_P(RegistryConformance, SubkeysAreListedByNameWithCaseIgnored) {
 
     std::uint32_t count = 0;
     std::uint32_t longest = 0;
-    ASSERT_EQ(Api().QueryInfoKey(Scratch(), &count, &longest), ERROR_SUCCESS);
+    ASSERT_EQ(Api().QueryInfoKey(Scratch(), &count, &longest), kErrorSuccess);
     EXPECT_EQ(count, listed.size());
     EXPECT_EQ(longest, std::string("Quorven Project").size());
     std::string name = "unchanged";
-    EXPECT_EQ(Api().EnumKey(Scratch(), count, &name), ERROR_NO_MORE_ITEMS);
-    EXPECT_EQ(Api().EnumKey(Scratch(), count + 100, &name), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(Api().EnumKey(Scratch(), count, &name), kErrorNoMoreItems);
+    EXPECT_EQ(Api().EnumKey(Scratch(), count + 100, &name), kErrorNoMoreItems);
 }
 
 TEST_P(RegistryConformance, DeleteKeyRefusesAKeyWithSubkeysAndDeletesOneWithout) {
     MakeKey("p\\c1");
     MakeKey("p\\c2");
-    EXPECT_EQ(Api().DeleteKey(Scratch(), "p"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "p"), kErrorAccessDenied);
     {
         Opened p = Open(Scratch(), "p");
-        ASSERT_EQ(p.status, ERROR_SUCCESS) << "still there";
-        EXPECT_EQ(Enumerate(p.key.get()), (std::vector<std::string>{"c1", "c2"}));
+        ASSERT_EQ(p.status, kErrorSuccess) << "still there";
+        EXPECT_EQ(Enumerate(p.key.Get()), (std::vector<std::string>{"c1", "c2"}));
     }
-    EXPECT_EQ(Api().DeleteKey(Scratch(), "p\\c1"), ERROR_SUCCESS);
-    EXPECT_EQ(Api().DeleteKey(Scratch(), "P\\C2"), ERROR_SUCCESS);
-    EXPECT_EQ(Api().DeleteKey(Scratch(), "p"), ERROR_SUCCESS);
-    EXPECT_EQ(Open(Scratch(), "p").status, ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(Api().DeleteKey(Scratch(), "p"), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(Api().DeleteKey(Scratch(), "missing\\x"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "p\\c1"), kErrorSuccess);
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "P\\C2"), kErrorSuccess);
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "p"), kErrorSuccess);
+    EXPECT_EQ(Open(Scratch(), "p").status, kErrorFileNotFound);
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "p"), kErrorFileNotFound);
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "missing\\x"), kErrorFileNotFound);
     EXPECT_TRUE(Enumerate(Scratch()).empty());
 }
 
 TEST_P(RegistryConformance, DeleteKeyWithAnEmptyPathDeletesTheKeyOfTheHandle) {
     Opened self = Create(Scratch(), "Self");
-    ASSERT_EQ(self.status, ERROR_SUCCESS);
-    EXPECT_EQ(Api().DeleteKey(self.key.get(), ""), ERROR_SUCCESS);
-    EXPECT_EQ(Open(Scratch(), "Self").status, ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(Api().DeleteKey(GetParam().root, ""), ERROR_ACCESS_DENIED) << "a root stays";
+    ASSERT_EQ(self.status, kErrorSuccess);
+    EXPECT_EQ(Api().DeleteKey(self.key.Get(), ""), kErrorSuccess);
+    EXPECT_EQ(Open(Scratch(), "Self").status, kErrorFileNotFound);
+    EXPECT_EQ(Api().DeleteKey(GetParam().root, ""), kErrorAccessDenied) << "a root stays";
 }
 
 TEST_P(RegistryConformance, AHandleOfADeletedKeyAnswersKeyDeleted) {
     Opened gone = Create(Scratch(), "Gone");
-    ASSERT_EQ(gone.status, ERROR_SUCCESS);
-    ASSERT_EQ(Set(gone.key.get(), "v", REG_SZ, Bytes(std::string("x", 2))), ERROR_SUCCESS);
-    ASSERT_EQ(Api().DeleteKey(Scratch(), "Gone"), ERROR_SUCCESS) << "open handles do not keep it";
+    ASSERT_EQ(gone.status, kErrorSuccess);
+    ASSERT_EQ(Set(gone.key.Get(), "v", kRegSz, Bytes(std::string("x", 2))), kErrorSuccess);
+    ASSERT_EQ(Api().DeleteKey(Scratch(), "Gone"), kErrorSuccess) << "open handles do not keep it";
 
-    const Key handle = gone.key.get();
+    const Key handle = gone.key.Get();
     std::uint32_t type = 0;
     std::uint32_t size = 0;
     std::uint32_t count = 0;
     std::string name;
     Key result = 0;
     const std::uint8_t byte = 0;
-    EXPECT_EQ(Api().QueryValue(handle, "v", &type, nullptr, &size), ERROR_KEY_DELETED);
-    EXPECT_EQ(Api().SetValue(handle, "v", REG_BINARY, &byte, 1), ERROR_KEY_DELETED);
-    EXPECT_EQ(Api().QueryInfoKey(handle, &count, &size), ERROR_KEY_DELETED);
-    EXPECT_EQ(Api().EnumKey(handle, 0, &name), ERROR_KEY_DELETED);
-    EXPECT_EQ(Api().OpenKey(handle, "", 0, KEY_READ, &result), ERROR_KEY_DELETED);
-    EXPECT_EQ(Api().OpenKey(handle, "q", 0, KEY_READ, &result), ERROR_KEY_DELETED);
-    EXPECT_EQ(Api().CreateKey(handle, "q", 0, KEY_ALL_ACCESS, &result), ERROR_KEY_DELETED);
-    EXPECT_EQ(Api().DeleteKey(handle, ""), ERROR_KEY_DELETED);
+    EXPECT_EQ(Api().QueryValue(handle, "v", &type, nullptr, &size), kErrorKeyDeleted);
+    EXPECT_EQ(Api().SetValue(handle, "v", kRegBinary, &byte, 1), kErrorKeyDeleted);
+    EXPECT_EQ(Api().QueryInfoKey(handle, &count, &size), kErrorKeyDeleted);
+    EXPECT_EQ(Api().EnumKey(handle, 0, &name), kErrorKeyDeleted);
+    EXPECT_EQ(Api().OpenKey(handle, "", 0, kKeyRead, &result), kErrorKeyDeleted);
+    EXPECT_EQ(Api().OpenKey(handle, "q", 0, kKeyRead, &result), kErrorKeyDeleted);
+    EXPECT_EQ(Api().CreateKey(handle, "q", 0, kKeyAllAccess, &result), kErrorKeyDeleted);
+    EXPECT_EQ(Api().DeleteKey(handle, ""), kErrorKeyDeleted);
 
     // A key made again under the same name is a new one.
     Opened again = Create(Scratch(), "GONE");
-    ASSERT_EQ(again.status, ERROR_SUCCESS);
-    EXPECT_EQ(Fetch(again.key.get(), "v").status, ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(Api().QueryValue(handle, "v", &type, nullptr, &size), ERROR_KEY_DELETED);
-    EXPECT_EQ(gone.key.Close(), ERROR_SUCCESS);
+    ASSERT_EQ(again.status, kErrorSuccess);
+    EXPECT_EQ(Fetch(again.key.Get(), "v").status, kErrorFileNotFound);
+    EXPECT_EQ(Api().QueryValue(handle, "v", &type, nullptr, &size), kErrorKeyDeleted);
+    EXPECT_EQ(Api().CloseKey(gone.key.Release()), kErrorSuccess);
 }
 
 TEST_P(RegistryConformance, AHandleAllowsTheCallsItsRightsCover) {
     MakeKey("r\\child");
     {
         Opened writable = Open(Scratch(), "r");
-        ASSERT_EQ(Set(writable.key.get(), "v", REG_SZ, Bytes(std::string("x", 2))), ERROR_SUCCESS);
+        ASSERT_EQ(Set(writable.key.Get(), "v", kRegSz, Bytes(std::string("x", 2))), kErrorSuccess);
     }
     std::uint32_t size = 0;
     std::string name;
 
-    Opened read = Open(Scratch(), "r", KEY_READ);
-    ASSERT_EQ(read.status, ERROR_SUCCESS);
-    EXPECT_EQ(Api().QueryValue(read.key.get(), "v", nullptr, nullptr, &size), ERROR_SUCCESS);
-    EXPECT_EQ(Api().EnumKey(read.key.get(), 0, &name), ERROR_SUCCESS);
-    EXPECT_EQ(Set(read.key.get(), "v", REG_SZ, Bytes(std::string("y", 2))), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(Fetch(read.key.get(), "v").data, Bytes(std::string("x", 2)));
+    Opened read = Open(Scratch(), "r", kKeyRead);
+    ASSERT_EQ(read.status, kErrorSuccess);
+    EXPECT_EQ(Api().QueryValue(read.key.Get(), "v", nullptr, nullptr, &size), kErrorSuccess);
+    EXPECT_EQ(Api().EnumKey(read.key.Get(), 0, &name), kErrorSuccess);
+    EXPECT_EQ(Set(read.key.Get(), "v", kRegSz, Bytes(std::string("y", 2))), kErrorAccessDenied);
+    EXPECT_EQ(Fetch(read.key.Get(), "v").data, Bytes(std::string("x", 2)));
     // The rights of a handle do not limit the keys opened or created below
     // it, nor the deletion of its subkeys: advapi32 checks none of these
     // against the parent handle.
-    EXPECT_EQ(Open(read.key.get(), "child", KEY_ALL_ACCESS).status, ERROR_SUCCESS);
-    EXPECT_EQ(Create(read.key.get(), "made").status, ERROR_SUCCESS);
-    EXPECT_EQ(Api().DeleteKey(read.key.get(), "made"), ERROR_SUCCESS);
+    EXPECT_EQ(Open(read.key.Get(), "child", kKeyAllAccess).status, kErrorSuccess);
+    EXPECT_EQ(Create(read.key.Get(), "made").status, kErrorSuccess);
+    EXPECT_EQ(Api().DeleteKey(read.key.Get(), "made"), kErrorSuccess);
 
-    Opened write = Open(Scratch(), "r", KEY_WRITE);
-    ASSERT_EQ(write.status, ERROR_SUCCESS);
-    EXPECT_EQ(Set(write.key.get(), "v", REG_SZ, Bytes(std::string("z", 2))), ERROR_SUCCESS);
-    EXPECT_EQ(Api().QueryValue(write.key.get(), "v", nullptr, nullptr, &size), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(Api().EnumKey(write.key.get(), 0, &name), ERROR_ACCESS_DENIED);
+    Opened write = Open(Scratch(), "r", kKeyWrite);
+    ASSERT_EQ(write.status, kErrorSuccess);
+    EXPECT_EQ(Set(write.key.Get(), "v", kRegSz, Bytes(std::string("z", 2))), kErrorSuccess);
+    EXPECT_EQ(Api().QueryValue(write.key.Get(), "v", nullptr, nullptr, &size), kErrorAccessDenied);
+    EXPECT_EQ(Api().EnumKey(write.key.Get(), 0, &name), kErrorAccessDenied);
 
-    Opened query = Open(Scratch(), "r", KEY_QUERY_VALUE);
-    ASSERT_EQ(query.status, ERROR_SUCCESS);
-    EXPECT_EQ(Api().EnumKey(query.key.get(), 0, &name), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(Fetch(query.key.get(), "v").data, Bytes(std::string("z", 2)));
+    Opened query = Open(Scratch(), "r", kKeyQueryValue);
+    ASSERT_EQ(query.status, kErrorSuccess);
+    EXPECT_EQ(Api().EnumKey(query.key.Get(), 0, &name), kErrorAccessDenied);
+    EXPECT_EQ(Fetch(query.key.Get(), "v").data, Bytes(std::string("z", 2)));
 }
 
 // ---------------------------------------------------------------------------
@@ -571,36 +547,36 @@ TEST_P(RegistryConformance, ALinkIsFollowedUnlessItsLastNameIsOpenedAsItself) {
     MakeKey("Target\\Child");
     {
         Opened target = Open(Scratch(), "Target");
-        ASSERT_EQ(Set(target.key.get(), "v", REG_SZ, Bytes(std::string("target", 7))),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(Set(target.key.Get(), "v", kRegSz, Bytes(std::string("target", 7))),
+                  kErrorSuccess);
     }
     MakeLink("Link", "Target");
 
-    Opened followed = Open(Scratch(), "Link", KEY_READ);
-    ASSERT_EQ(followed.status, ERROR_SUCCESS);
-    EXPECT_EQ(Enumerate(followed.key.get()), std::vector<std::string>{"Child"});
-    EXPECT_EQ(Fetch(followed.key.get(), "v").data, Bytes(std::string("target", 7)));
+    Opened followed = Open(Scratch(), "Link", kKeyRead);
+    ASSERT_EQ(followed.status, kErrorSuccess);
+    EXPECT_EQ(Enumerate(followed.key.Get()), std::vector<std::string>{"Child"});
+    EXPECT_EQ(Fetch(followed.key.Get(), "v").data, Bytes(std::string("target", 7)));
 
-    Opened itself = OpenLink(Scratch(), "LINK", KEY_READ);
-    ASSERT_EQ(itself.status, ERROR_SUCCESS);
-    EXPECT_TRUE(Enumerate(itself.key.get()).empty()) << "a link key has no subkeys of its own";
+    Opened itself = OpenLink(Scratch(), "LINK", kKeyRead);
+    ASSERT_EQ(itself.status, kErrorSuccess);
+    EXPECT_TRUE(Enumerate(itself.key.Get()).empty()) << "a link key has no subkeys of its own";
     std::uint32_t count = 99;
-    ASSERT_EQ(Api().QueryInfoKey(itself.key.get(), &count, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(Api().QueryInfoKey(itself.key.Get(), &count, nullptr), kErrorSuccess);
     EXPECT_EQ(count, 0u);
-    EXPECT_EQ(Fetch(itself.key.get(), "v").status, ERROR_FILE_NOT_FOUND);
-    const Fetched target = Fetch(itself.key.get(), kSymbolicLinkValue);
-    EXPECT_EQ(target.type, REG_LINK);
+    EXPECT_EQ(Fetch(itself.key.Get(), "v").status, kErrorFileNotFound);
+    const Fetched target = Fetch(itself.key.Get(), kSymbolicLinkValue);
+    EXPECT_EQ(target.type, kRegLink);
     EXPECT_EQ(target.data, Bytes(NtPathBelowScratch("Target"))) << "an NT path without a zero";
 
     // A link before the last name is followed, with or without the option.
     for (const bool asLink : {false, true}) {
         Opened child = asLink ? OpenLink(Scratch(), "Link\\Child") : Open(Scratch(), "Link\\Child");
-        EXPECT_EQ(child.status, ERROR_SUCCESS) << asLink;
+        EXPECT_EQ(child.status, kErrorSuccess) << asLink;
     }
     // A key that is no link opens as itself with the option too.
-    Opened plain = OpenLink(Scratch(), "Target", KEY_READ);
-    ASSERT_EQ(plain.status, ERROR_SUCCESS);
-    EXPECT_EQ(Enumerate(plain.key.get()), std::vector<std::string>{"Child"});
+    Opened plain = OpenLink(Scratch(), "Target", kKeyRead);
+    ASSERT_EQ(plain.status, kErrorSuccess);
+    EXPECT_EQ(Enumerate(plain.key.Get()), std::vector<std::string>{"Child"});
 }
 
 TEST_P(RegistryConformance, WritesThroughALinkLandInItsTarget) {
@@ -608,35 +584,35 @@ TEST_P(RegistryConformance, WritesThroughALinkLandInItsTarget) {
     MakeLink("Link", "Target");
     // Creating below a link, by path or below a handle of the link itself,
     // creates in the target: the link keeps no subkeys.
-    ASSERT_EQ(Create(Scratch(), "Link\\ByPath").status, ERROR_SUCCESS);
+    ASSERT_EQ(Create(Scratch(), "Link\\ByPath").status, kErrorSuccess);
     {
         Opened itself = OpenLink(Scratch(), "Link");
-        ASSERT_EQ(itself.status, ERROR_SUCCESS);
-        ASSERT_EQ(Create(itself.key.get(), "ByHandle").status, ERROR_SUCCESS);
-        EXPECT_TRUE(Enumerate(itself.key.get()).empty());
+        ASSERT_EQ(itself.status, kErrorSuccess);
+        ASSERT_EQ(Create(itself.key.Get(), "ByHandle").status, kErrorSuccess);
+        EXPECT_TRUE(Enumerate(itself.key.Get()).empty());
         // A link key takes no value but its target's name.
-        EXPECT_EQ(Set(itself.key.get(), "", REG_SZ, Bytes(std::string("x", 2))),
-                  ERROR_ACCESS_DENIED);
-        EXPECT_EQ(Set(itself.key.get(), kSymbolicLinkValue, REG_SZ, Bytes("x")),
-                  ERROR_ACCESS_DENIED);
+        EXPECT_EQ(Set(itself.key.Get(), "", kRegSz, Bytes(std::string("x", 2))),
+                  kErrorAccessDenied);
+        EXPECT_EQ(Set(itself.key.Get(), kSymbolicLinkValue, kRegSz, Bytes("x")),
+                  kErrorAccessDenied);
     }
     Opened target = Open(Scratch(), "Target");
-    EXPECT_EQ(Enumerate(target.key.get()), (std::vector<std::string>{"ByHandle", "ByPath"}));
-    EXPECT_EQ(Fetch(target.key.get(), "").status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Enumerate(target.key.Get()), (std::vector<std::string>{"ByHandle", "ByPath"}));
+    EXPECT_EQ(Fetch(target.key.Get(), "").status, kErrorFileNotFound);
 
     // Creating an existing key as a link fails, link or not.
     Key key = 0;
-    EXPECT_EQ(Api().CreateKey(Scratch(), "Link", REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, &key),
-              ERROR_ALREADY_EXISTS);
-    EXPECT_EQ(Api().CreateKey(Scratch(), "Target", REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, &key),
-              ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(Api().CreateKey(Scratch(), "Link", kRegOptionCreateLink, kKeyAllAccess, &key),
+              kErrorAlreadyExists);
+    EXPECT_EQ(Api().CreateKey(Scratch(), "Target", kRegOptionCreateLink, kKeyAllAccess, &key),
+              kErrorAlreadyExists);
     // CreateKey on an existing link follows it, unless told to open it.
     Opened followed = Create(Scratch(), "Link");
-    ASSERT_EQ(followed.status, ERROR_SUCCESS);
-    EXPECT_EQ(Enumerate(followed.key.get()).size(), 2u);
-    ASSERT_EQ(Api().CreateKey(Scratch(), "Link", REG_OPTION_OPEN_LINK, KEY_READ, &key),
-              ERROR_SUCCESS);
-    ScopedKey itself(&Api(), key);
+    ASSERT_EQ(followed.status, kErrorSuccess);
+    EXPECT_EQ(Enumerate(followed.key.Get()).size(), 2u);
+    ASSERT_EQ(Api().CreateKey(Scratch(), "Link", kRegOptionOpenLink, kKeyRead, &key),
+              kErrorSuccess);
+    const UniqueKey itself(key, KeyCloser{&Api()});
     EXPECT_TRUE(Enumerate(key).empty());
 }
 
@@ -645,53 +621,53 @@ TEST_P(RegistryConformance, DeleteKeyDeletesALinkItselfAndKeepsItsTarget) {
     MakeKey("Plain");
     MakeLink("Link", "Target");
     MakeLink("ToLeaf", "Plain");
-    EXPECT_EQ(Api().DeleteKey(Scratch(), "Link"), ERROR_SUCCESS) << "its target has a subkey";
-    EXPECT_EQ(Api().DeleteKey(Scratch(), "toleaf"), ERROR_SUCCESS);
-    EXPECT_EQ(OpenLink(Scratch(), "Link").status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "Link"), kErrorSuccess) << "its target has a subkey";
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "toleaf"), kErrorSuccess);
+    EXPECT_EQ(OpenLink(Scratch(), "Link").status, kErrorFileNotFound);
     EXPECT_EQ(Enumerate(Scratch()), (std::vector<std::string>{"Plain", "Target"}));
     Opened target = Open(Scratch(), "Target");
-    EXPECT_EQ(Enumerate(target.key.get()), std::vector<std::string>{"Child"});
+    EXPECT_EQ(Enumerate(target.key.Get()), std::vector<std::string>{"Child"});
 
     // A link before the last name is followed: this deletes Target\Child.
     MakeLink("Link", "Target");
-    EXPECT_EQ(Api().DeleteKey(Scratch(), "Link\\Child"), ERROR_SUCCESS);
-    EXPECT_TRUE(Enumerate(target.key.get()).empty());
-    EXPECT_EQ(OpenLink(Scratch(), "Link").status, ERROR_SUCCESS);
+    EXPECT_EQ(Api().DeleteKey(Scratch(), "Link\\Child"), kErrorSuccess);
+    EXPECT_TRUE(Enumerate(target.key.Get()).empty());
+    EXPECT_EQ(OpenLink(Scratch(), "Link").status, kErrorSuccess);
 }
 
 TEST_P(RegistryConformance, ALinkToAMissingKeyFindsNothingButCreateMakesTheTarget) {
     MakeLink("Dangling", "Missing");
-    EXPECT_EQ(Open(Scratch(), "Dangling").status, ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(Open(Scratch(), "Dangling\\x").status, ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(OpenLink(Scratch(), "Dangling").status, ERROR_SUCCESS);
-    EXPECT_EQ(Create(Scratch(), "Dangling\\x").status, ERROR_SUCCESS);
-    EXPECT_EQ(Open(Scratch(), "Missing\\x").status, ERROR_SUCCESS) << "made through the link";
+    EXPECT_EQ(Open(Scratch(), "Dangling").status, kErrorFileNotFound);
+    EXPECT_EQ(Open(Scratch(), "Dangling\\x").status, kErrorFileNotFound);
+    EXPECT_EQ(OpenLink(Scratch(), "Dangling").status, kErrorSuccess);
+    EXPECT_EQ(Create(Scratch(), "Dangling\\x").status, kErrorSuccess);
+    EXPECT_EQ(Open(Scratch(), "Missing\\x").status, kErrorSuccess) << "made through the link";
 
     // A link without a target, or whose target ends in a zero, leads nowhere.
     Key key = 0;
-    ASSERT_EQ(Api().CreateKey(Scratch(), "Empty", REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, &key),
-              ERROR_SUCCESS);
+    ASSERT_EQ(Api().CreateKey(Scratch(), "Empty", kRegOptionCreateLink, kKeyAllAccess, &key),
+              kErrorSuccess);
     Api().CloseKey(key);
-    EXPECT_EQ(Open(Scratch(), "Empty").status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Open(Scratch(), "Empty").status, kErrorFileNotFound);
     MakeKey("Real");
-    ASSERT_EQ(Api().CreateKey(Scratch(), "Zero", REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, &key),
-              ERROR_SUCCESS);
-    ScopedKey zero(&Api(), key);
+    ASSERT_EQ(Api().CreateKey(Scratch(), "Zero", kRegOptionCreateLink, kKeyAllAccess, &key),
+              kErrorSuccess);
+    const UniqueKey zero(key, KeyCloser{&Api()});
     std::vector<std::uint8_t> withZero = Bytes(NtPathBelowScratch("Real"));
     withZero.push_back(0);
-    ASSERT_EQ(Set(key, kSymbolicLinkValue, REG_LINK, withZero), ERROR_SUCCESS);
-    EXPECT_EQ(Open(Scratch(), "Zero").status, ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(Set(key, kSymbolicLinkValue, kRegLink, withZero), kErrorSuccess);
+    EXPECT_EQ(Open(Scratch(), "Zero").status, kErrorFileNotFound);
 
     // The target's names compare without case, like any key name.
-    ASSERT_EQ(Api().CreateKey(Scratch(), "Upper", REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, &key),
-              ERROR_SUCCESS);
-    ScopedKey upper(&Api(), key);
+    ASSERT_EQ(Api().CreateKey(Scratch(), "Upper", kRegOptionCreateLink, kKeyAllAccess, &key),
+              kErrorSuccess);
+    const UniqueKey upper(key, KeyCloser{&Api()});
     std::string shouted = NtPathBelowScratch("Real");
     for (char& c : shouted) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    ASSERT_EQ(Set(key, kSymbolicLinkValue, REG_LINK, Bytes(shouted)), ERROR_SUCCESS);
-    EXPECT_EQ(Open(Scratch(), "Upper").status, ERROR_SUCCESS);
+    ASSERT_EQ(Set(key, kSymbolicLinkValue, kRegLink, Bytes(shouted)), kErrorSuccess);
+    EXPECT_EQ(Open(Scratch(), "Upper").status, kErrorSuccess);
 }
 
 // ---------------------------------------------------------------------------
@@ -711,21 +687,21 @@ TEST_P(RegistryConformance, NamesAreUtf8AndCompareWithoutCaseBeyondAscii) {
         {"VICTIM\u0100PP", macron}, {"CAF\u00c9", acute}, {"\u0436\u0423\u041a", cyrillic}};
     for (const auto& [spelling, stored] : spellings) {
         Opened key = Open(Scratch(), spelling);
-        ASSERT_EQ(key.status, ERROR_SUCCESS) << spelling;
-        ASSERT_EQ(Set(key.key.get(), "n", REG_SZ, Bytes(stored)), ERROR_SUCCESS);
+        ASSERT_EQ(key.status, kErrorSuccess) << spelling;
+        ASSERT_EQ(Set(key.key.Get(), "n", kRegSz, Bytes(stored)), kErrorSuccess);
     }
     Opened plain = Open(Scratch(), "Victimapp");
-    EXPECT_EQ(Fetch(plain.key.get(), "n").status, ERROR_FILE_NOT_FOUND) << "another key";
+    EXPECT_EQ(Fetch(plain.key.Get(), "n").status, kErrorFileNotFound) << "another key";
 
     // Text that is no UTF-8 names nothing and stores nothing.
     const std::string invalid = "Caf\xE9";
-    EXPECT_EQ(Open(Scratch(), invalid).status, ERROR_NO_UNICODE_TRANSLATION);
-    EXPECT_EQ(Create(Scratch(), invalid).status, ERROR_NO_UNICODE_TRANSLATION);
-    EXPECT_EQ(Api().DeleteKey(Scratch(), invalid), ERROR_NO_UNICODE_TRANSLATION);
-    EXPECT_EQ(Set(Scratch(), "v", REG_SZ, Bytes(invalid)), ERROR_NO_UNICODE_TRANSLATION);
-    EXPECT_EQ(Set(Scratch(), invalid, REG_SZ, Bytes("x")), ERROR_NO_UNICODE_TRANSLATION);
-    EXPECT_EQ(Set(Scratch(), "b", REG_BINARY, Bytes(invalid)), ERROR_SUCCESS) << "not text";
-    EXPECT_EQ(Fetch(Scratch(), "v").status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Open(Scratch(), invalid).status, kErrorNoUnicodeTranslation);
+    EXPECT_EQ(Create(Scratch(), invalid).status, kErrorNoUnicodeTranslation);
+    EXPECT_EQ(Api().DeleteKey(Scratch(), invalid), kErrorNoUnicodeTranslation);
+    EXPECT_EQ(Set(Scratch(), "v", kRegSz, Bytes(invalid)), kErrorNoUnicodeTranslation);
+    EXPECT_EQ(Set(Scratch(), invalid, kRegSz, Bytes("x")), kErrorNoUnicodeTranslation);
+    EXPECT_EQ(Set(Scratch(), "b", kRegBinary, Bytes(invalid)), kErrorSuccess) << "not text";
+    EXPECT_EQ(Fetch(Scratch(), "v").status, kErrorFileNotFound);
 }
 
 TEST_P(RegistryConformance, NameLengthsCountUtf16Characters) {
@@ -733,12 +709,12 @@ TEST_P(RegistryConformance, NameLengthsCountUtf16Characters) {
     for (std::uint32_t i = 0; i < kMaxKeyNameLength; ++i) {
         longest += "\u0101"; // two UTF-8 bytes, one UTF-16 character
     }
-    EXPECT_EQ(Create(Scratch(), longest).status, ERROR_SUCCESS);
+    EXPECT_EQ(Create(Scratch(), longest).status, kErrorSuccess);
     EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{longest});
     std::uint32_t maxLength = 0;
-    ASSERT_EQ(Api().QueryInfoKey(Scratch(), nullptr, &maxLength), ERROR_SUCCESS);
+    ASSERT_EQ(Api().QueryInfoKey(Scratch(), nullptr, &maxLength), kErrorSuccess);
     EXPECT_EQ(maxLength, kMaxKeyNameLength);
-    EXPECT_EQ(Create(Scratch(), longest + "\u0101\u0101").status, ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(Create(Scratch(), longest + "\u0101\u0101").status, kErrorInvalidParameter);
 }
 
 TEST_P(RegistryConformance, ANameWithoutAUtf8SpellingIsListedAsUntranslatable) {
@@ -750,10 +726,10 @@ TEST_P(RegistryConformance, ANameWithoutAUtf8SpellingIsListedAsUntranslatable) {
     for (std::uint32_t index = 0; index < 4; ++index) {
         std::string name;
         statuses.push_back(Api().EnumKey(Scratch(), index, &name));
-        names.push_back(statuses.back() == ERROR_SUCCESS ? name : "");
+        names.push_back(statuses.back() == kErrorSuccess ? name : "");
     }
-    EXPECT_EQ(statuses, (std::vector<long>{ERROR_SUCCESS, ERROR_NO_UNICODE_TRANSLATION,
-                                           ERROR_SUCCESS, ERROR_NO_MORE_ITEMS}));
+    EXPECT_EQ(statuses, (std::vector<long>{kErrorSuccess, kErrorNoUnicodeTranslation, kErrorSuccess,
+                                           kErrorNoMoreItems}));
     EXPECT_EQ(names, (std::vector<std::string>{"a", "", "z", ""}));
     GetParam().removeUnspellableKey(Api(), Scratch(), "V");
     EXPECT_EQ(Enumerate(Scratch()), (std::vector<std::string>{"a", "z"}));
@@ -767,19 +743,19 @@ TEST_P(RegistryConformance, DeepPathsOfLongNamesAreOpenedListedAndDeleted) {
         path += (path.empty() ? "" : "\\") + names.back();
     }
     ASSERT_GT(path.size(), 4000u);
-    ASSERT_EQ(Create(Scratch(), path).status, ERROR_SUCCESS);
+    ASSERT_EQ(Create(Scratch(), path).status, kErrorSuccess);
     std::string prefix;
     for (std::size_t depth = 0; depth < names.size(); ++depth) {
         prefix += (depth == 0 ? "" : "\\") + names[depth];
-        Opened level = Open(Scratch(), prefix, KEY_READ);
-        ASSERT_EQ(level.status, ERROR_SUCCESS) << depth;
-        EXPECT_EQ(Enumerate(level.key.get()), depth + 1 < names.size()
+        Opened level = Open(Scratch(), prefix, kKeyRead);
+        ASSERT_EQ(level.status, kErrorSuccess) << depth;
+        EXPECT_EQ(Enumerate(level.key.Get()), depth + 1 < names.size()
                                                   ? std::vector<std::string>{names[depth + 1]}
                                                   : std::vector<std::string>{});
     }
-    EXPECT_EQ(Api().DeleteKey(Scratch(), path), ERROR_SUCCESS);
-    EXPECT_EQ(Open(Scratch(), path).status, ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(Open(Scratch(), path.substr(0, path.rfind('\\'))).status, ERROR_SUCCESS);
+    EXPECT_EQ(Api().DeleteKey(Scratch(), path), kErrorSuccess);
+    EXPECT_EQ(Open(Scratch(), path).status, kErrorFileNotFound);
+    EXPECT_EQ(Open(Scratch(), path.substr(0, path.rfind('\\'))).status, kErrorSuccess);
 }
 
 // ---------------------------------------------------------------------------
@@ -824,8 +800,8 @@ TEST_P(RegistryConformance, AnsiConversionsAreExactOrSayTheyAreNot) {
 
 TEST_P(TRegistryConformance, ANewObjectHasTheCurrentUserRootAndFullAccess) {
     TRegistry reg(Api());
-    EXPECT_EQ(reg.RootKey(), HKEY_CURRENT_USER);
-    EXPECT_EQ(reg.Access(), KEY_ALL_ACCESS);
+    EXPECT_EQ(reg.RootKey(), kCurrentUser);
+    EXPECT_EQ(reg.Access(), kKeyAllAccess);
     EXPECT_FALSE(reg.HasCurrentKey());
 }
 
@@ -841,26 +817,25 @@ TEST_P(TRegistryConformance, ReadStringOfEveryKindOfValue) {
     const std::vector<Case> cases{
         {"missing", "", std::nullopt, "", ""},
         {"missing named", "Name", std::nullopt, "", ""},
-        {"string without data", "", TypedData{REG_SZ, {}}, "", ""},
-        {"expandable without data", "", TypedData{REG_EXPAND_SZ, {}}, "", ""},
-        {"dword without data", "", TypedData{REG_DWORD, {}}, "", ""},
-        {"binary without data", "", TypedData{REG_BINARY, {}}, "", ""},
-        {"none without data", "", TypedData{REG_NONE, {}}, "", ""},
-        {"dword", "", TypedData{REG_DWORD, {1, 0, 0, 0}}, "", typeError},
-        {"binary", "", TypedData{REG_BINARY, {1}}, "", typeError},
-        {"none", "", TypedData{REG_NONE, Bytes("a")}, "", typeError},
-        {"multi string", "", TypedData{REG_MULTI_SZ, Bytes(std::string("a\0", 3))}, "", typeError},
-        {"named dword", "Name", TypedData{REG_DWORD, {1, 0, 0, 0}}, "",
+        {"string without data", "", TypedData{kRegSz, {}}, "", ""},
+        {"expandable without data", "", TypedData{kRegExpandSz, {}}, "", ""},
+        {"dword without data", "", TypedData{kRegDword, {}}, "", ""},
+        {"binary without data", "", TypedData{kRegBinary, {}}, "", ""},
+        {"none without data", "", TypedData{kRegNone, {}}, "", ""},
+        {"dword", "", TypedData{kRegDword, {1, 0, 0, 0}}, "", typeError},
+        {"binary", "", TypedData{kRegBinary, {1}}, "", typeError},
+        {"none", "", TypedData{kRegNone, Bytes("a")}, "", typeError},
+        {"multi string", "", TypedData{kRegMultiSz, Bytes(std::string("a\0", 3))}, "", typeError},
+        {"named dword", "Name", TypedData{kRegDword, {1, 0, 0, 0}}, "",
          "Invalid registry data type: \"Name\""},
-        {"string", "", TypedData{REG_SZ, Bytes(std::string("text", 5))}, "text", ""},
-        {"string without its zero", "", TypedData{REG_SZ, Bytes("text")}, "text", ""},
-        {"only the zero", "", TypedData{REG_SZ, {0}}, "", ""},
-        {"one zero of two dropped", "", TypedData{REG_SZ, Bytes(std::string("ab\0", 4))},
+        {"string", "", TypedData{kRegSz, Bytes(std::string("text", 5))}, "text", ""},
+        {"string without its zero", "", TypedData{kRegSz, Bytes("text")}, "text", ""},
+        {"only the zero", "", TypedData{kRegSz, {0}}, "", ""},
+        {"one zero of two dropped", "", TypedData{kRegSz, Bytes(std::string("ab\0", 4))},
          std::string("ab\0", 3), ""},
         {"expandable, unexpanded", "",
-         TypedData{REG_EXPAND_SZ, Bytes(std::string("%SystemRoot%\\x", 15))}, "%SystemRoot%\\x",
-         ""},
-        {"named string", "Name", TypedData{REG_SZ, Bytes(std::string("named", 6))}, "named", ""},
+         TypedData{kRegExpandSz, Bytes(std::string("%SystemRoot%\\x", 15))}, "%SystemRoot%\\x", ""},
+        {"named string", "Name", TypedData{kRegSz, Bytes(std::string("named", 6))}, "named", ""},
     };
     TRegistry reg(Api());
     reg.SetRootKey(Scratch());
@@ -871,7 +846,7 @@ TEST_P(TRegistryConformance, ReadStringOfEveryKindOfValue) {
         ASSERT_TRUE(reg.OpenKey(key, true));
         if (c.value) {
             ASSERT_EQ(Set(reg.CurrentKey(), c.valueName, c.value->type, c.value->data),
-                      ERROR_SUCCESS);
+                      kErrorSuccess);
         }
         ASSERT_TRUE(reg.OpenKeyReadOnly("\\" + key));
         try {
@@ -888,14 +863,14 @@ TEST_P(TRegistryConformance, WriteStringStoresAStringWithItsZeroInPlaceOfAnyValu
     TRegistry reg(Api());
     reg.SetRootKey(Scratch());
     ASSERT_TRUE(reg.OpenKey("w", true));
-    ASSERT_EQ(Set(reg.CurrentKey(), "v", REG_DWORD, {1, 0, 0, 0}), ERROR_SUCCESS);
+    ASSERT_EQ(Set(reg.CurrentKey(), "v", kRegDword, {1, 0, 0, 0}), kErrorSuccess);
     reg.WriteString("v", "hello");
     reg.WriteString("", "");
     const Fetched named = Fetch(reg.CurrentKey(), "v");
-    EXPECT_EQ(named.type, REG_SZ);
+    EXPECT_EQ(named.type, kRegSz);
     EXPECT_EQ(named.data, Bytes(std::string("hello", 6)));
     const Fetched empty = Fetch(reg.CurrentKey(), "");
-    EXPECT_EQ(empty.type, REG_SZ);
+    EXPECT_EQ(empty.type, kRegSz);
     EXPECT_EQ(empty.data, std::vector<std::uint8_t>{0});
     EXPECT_EQ(reg.ReadString("V"), "hello");
 }
@@ -927,11 +902,11 @@ TEST_P(TRegistryConformance, DeleteKeyFailsWhileSubkeysExistAndSucceedsAfter) {
     ASSERT_TRUE(reg.OpenKey("d\\e", true));
     reg.CloseKey();
     EXPECT_FALSE(reg.DeleteKey("d"));
-    EXPECT_EQ(Open(Scratch(), "d").status, ERROR_SUCCESS);
+    EXPECT_EQ(Open(Scratch(), "d").status, kErrorSuccess);
     EXPECT_TRUE(reg.DeleteKey("d\\e"));
     EXPECT_TRUE(reg.DeleteKey("d"));
     EXPECT_FALSE(reg.DeleteKey("d"));
-    EXPECT_EQ(Open(Scratch(), "d").status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Open(Scratch(), "d").status, kErrorFileNotFound);
 }
 
 TEST_P(TRegistryConformance, PathsCountFromTheRootOrFromTheOpenKey) {
@@ -941,8 +916,8 @@ TEST_P(TRegistryConformance, PathsCountFromTheRootOrFromTheOpenKey) {
     reg.WriteString("", "a");
     ASSERT_TRUE(reg.OpenKey("b", true)) << "any other path counts from the open key";
     reg.WriteString("", "a\\b");
-    EXPECT_EQ(Open(Scratch(), "a\\b").status, ERROR_SUCCESS);
-    EXPECT_EQ(Open(Scratch(), "b").status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Open(Scratch(), "a\\b").status, kErrorSuccess);
+    EXPECT_EQ(Open(Scratch(), "b").status, kErrorFileNotFound);
 
     ASSERT_TRUE(reg.OpenKey("\\a", false)) << "from the root even with a key open";
     EXPECT_EQ(reg.ReadString(""), "a");
@@ -955,9 +930,9 @@ TEST_P(TRegistryConformance, PathsCountFromTheRootOrFromTheOpenKey) {
 
     ASSERT_TRUE(reg.OpenKey("\\a", false));
     EXPECT_TRUE(reg.DeleteKey("b")) << "deletes a\\b, below the open key";
-    EXPECT_EQ(Open(Scratch(), "a\\b").status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Open(Scratch(), "a\\b").status, kErrorFileNotFound);
     EXPECT_TRUE(reg.DeleteKey("\\a")) << "deletes a, from the root";
-    EXPECT_EQ(Open(Scratch(), "a").status, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Open(Scratch(), "a").status, kErrorFileNotFound);
     EXPECT_EQ(reg.ReadString(""), "") << "the open key is gone";
     EXPECT_TRUE(Enumerate(Scratch()).empty());
 }
@@ -965,7 +940,7 @@ TEST_P(TRegistryConformance, PathsCountFromTheRootOrFromTheOpenKey) {
 TEST_P(TRegistryConformance, AKeyOpenedReadOnlyRefusesWrites) {
     {
         Opened key = Create(Scratch(), "ro");
-        ASSERT_EQ(Set(key.key.get(), "", REG_SZ, Bytes(std::string("kept", 5))), ERROR_SUCCESS);
+        ASSERT_EQ(Set(key.key.Get(), "", kRegSz, Bytes(std::string("kept", 5))), kErrorSuccess);
     }
     TRegistry reg(Api());
     reg.SetRootKey(Scratch());
@@ -987,14 +962,14 @@ TEST_P(TRegistryConformance, OpenKeyNeverPassesALinkAndOpensOneAtTheLastNameAsIt
     MakeKey("Target\\Child");
     {
         Opened target = Open(Scratch(), "Target");
-        ASSERT_EQ(Set(target.key.get(), "", REG_SZ, Bytes(std::string("target", 7))),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(Set(target.key.Get(), "", kRegSz, Bytes(std::string("target", 7))),
+                  kErrorSuccess);
     }
     MakeLink("Link", "Target");
     MakeKey("Plain");
     const auto before = [&] {
         Opened target = Open(Scratch(), "Target");
-        return Enumerate(target.key.get());
+        return Enumerate(target.key.Get());
     }();
     TRegistry reg(Api());
     reg.SetRootKey(Scratch());
@@ -1020,7 +995,7 @@ TEST_P(TRegistryConformance, OpenKeyNeverPassesALinkAndOpensOneAtTheLastNameAsIt
     EXPECT_FALSE(reg.DeleteKey("Link\\Child"));
     {
         Opened target = Open(Scratch(), "Target");
-        EXPECT_EQ(Enumerate(target.key.get()), before) << "nothing made or deleted in the target";
+        EXPECT_EQ(Enumerate(target.key.Get()), before) << "nothing made or deleted in the target";
     }
 
     // Reading follows links, as the shell does.
@@ -1048,7 +1023,7 @@ TEST_P(TRegistryConformance, DeleteKeyDeletesALinkItselfAndNeverItsTarget) {
     EXPECT_FALSE(reg.DeleteKey("Link"));
     EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{"Target"});
     Opened target = Open(Scratch(), "Target");
-    EXPECT_EQ(Enumerate(target.key.get()), std::vector<std::string>{"Child"});
+    EXPECT_EQ(Enumerate(target.key.Get()), std::vector<std::string>{"Child"});
 }
 
 // Names and texts the code page 1252 spells (e-acute) and does not
@@ -1084,8 +1059,8 @@ TEST_P(TRegistryConformance, NamesTheCodePageCannotSpellAreReachedOnlyNatively) 
     ASSERT_TRUE(reg.Native("Caf\xE9").has_value());
     EXPECT_EQ(reg.Native("Caf\xE9")->text, acute);
     ASSERT_TRUE(reg.OpenKey(NativePath{"\\" + macron + "\\Sub"}, false));
-    ASSERT_EQ(Set(reg.CurrentKey(), "", REG_SZ, Bytes(macron + std::string(1, '\0'))),
-              ERROR_SUCCESS);
+    ASSERT_EQ(Set(reg.CurrentKey(), "", kRegSz, Bytes(macron + std::string(1, '\0'))),
+              kErrorSuccess);
     const RegText macronText = reg.ReadText("");
     EXPECT_FALSE(macronText.exact);
     EXPECT_EQ(macronText.text, "Victim?pp");
@@ -1099,7 +1074,7 @@ TEST_P(TRegistryConformance, NamesTheCodePageCannotSpellAreReachedOnlyNatively) 
     EXPECT_EQ(Enumerate(Scratch()), (std::vector<std::string>{acute, "Victimapp"}))
         << "Victimapp, which a best fit would have named, stays";
     Opened plain = Open(Scratch(), "Victimapp");
-    EXPECT_EQ(Enumerate(plain.key.get()), std::vector<std::string>{"Sub"});
+    EXPECT_EQ(Enumerate(plain.key.Get()), std::vector<std::string>{"Sub"});
 }
 
 TEST_P(TRegistryConformance, LongValuesAndDeepPathsOfLongNames) {

@@ -10,8 +10,8 @@
 // the real registry touches nothing else.
 #pragma once
 
-#include "platform/registry/raw_registry.h"
-#include "platform/registry/registry.h"
+#include "platform/classes/registry.h"
+#include "platform/raw_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ struct Backend {
     // Makes the registry a test works on; called once per test.
     std::function<std::unique_ptr<reg::RawRegistry>()> make;
     // The predefined key the scratch keys live under.
-    reg::Key root = reg::HKEY_CURRENT_USER;
+    reg::Key root = reg::kCurrentUser;
     // Path below root of the key that holds every test's scratch key.
     std::string scratch = "Software\\TarvexConformance";
     // The NT path of an open key (UTF-8), as a link's SymbolicLinkValue
@@ -45,30 +45,10 @@ struct Backend {
 std::string BackendName(const ::testing::TestParamInfo<Backend>& info);
 void PrintTo(const Backend& backend, std::ostream* out);
 
-// A key handle that is closed when it goes out of scope.
-class ScopedKey {
-public:
-    ScopedKey() = default;
-    ScopedKey(reg::RawRegistry* api, reg::Key key) : api_(api), key_(key) {}
-    ScopedKey(ScopedKey&& other) noexcept;
-    ScopedKey& operator=(ScopedKey&& other) noexcept;
-    ScopedKey(const ScopedKey&) = delete;
-    ScopedKey& operator=(const ScopedKey&) = delete;
-    ~ScopedKey();
-
-    reg::Key get() const { return key_; }
-    // Closes the key now and returns what CloseKey said.
-    long Close();
-
-private:
-    reg::RawRegistry* api_ = nullptr;
-    reg::Key key_ = 0;
-};
-
 // The status of an Open/Create call and the key it handed out.
 struct Opened {
     long status;
-    ScopedKey key;
+    reg::UniqueKey key;
 };
 
 class ConformanceTest : public ::testing::TestWithParam<Backend> {
@@ -78,17 +58,17 @@ protected:
 
     reg::RawRegistry& Api() { return *api_; }
     // The test's own scratch key, open with KEY_ALL_ACCESS.
-    reg::Key Scratch() const { return scratch_.get(); }
+    reg::Key Scratch() const { return scratch_.Get(); }
     // Path of the scratch key below the backend's root.
     const std::string& ScratchPath() const { return scratchPath_; }
 
     Opened Open(reg::Key parent, const std::string& path,
-                std::uint32_t access = reg::KEY_ALL_ACCESS);
+                std::uint32_t access = reg::kKeyAllAccess);
     Opened Create(reg::Key parent, const std::string& path,
-                  std::uint32_t access = reg::KEY_ALL_ACCESS);
+                  std::uint32_t access = reg::kKeyAllAccess);
     // Opens the key at path as itself when it is a link.
     Opened OpenLink(reg::Key parent, const std::string& path,
-                    std::uint32_t access = reg::KEY_ALL_ACCESS);
+                    std::uint32_t access = reg::kKeyAllAccess);
     // Makes a link key at path below the scratch key whose target is the key
     // at targetPath below the scratch key (which need not exist).
     void MakeLink(const std::string& path, const std::string& targetPath);
@@ -114,7 +94,7 @@ protected:
 
 private:
     std::unique_ptr<reg::RawRegistry> api_;
-    ScopedKey scratch_;
+    reg::UniqueKey scratch_;
     std::string scratchPath_;
 };
 

@@ -75,27 +75,18 @@ class ProgramIcon {
 public:
     ProgramIcon(const std::string& program, const char* name)
         : module_(LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
-        if (module_ != nullptr) {
-            icon_ = static_cast<HICON>(LoadImageA(module_, name, IMAGE_ICON,
-                                                  GetSystemMetrics(SM_CXSMICON),
-                                                  GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+        if (module_) {
+            icon_.Reset(static_cast<HICON>(
+                LoadImageA(module_.Get(), name, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                           GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
         }
     }
-    ~ProgramIcon() {
-        if (icon_ != nullptr) {
-            DestroyIcon(icon_);
-        }
-        if (module_ != nullptr) {
-            FreeLibrary(module_);
-        }
-    }
-    ProgramIcon(const ProgramIcon&) = delete;
-    ProgramIcon& operator=(const ProgramIcon&) = delete;
-    HICON Get() const { return icon_; }
+    HICON Get() const { return icon_.Get(); }
 
 private:
-    HMODULE module_;
-    HICON icon_ = nullptr;
+    // The icon goes before the module it was loaded from.
+    win32::UniqueModule module_;
+    win32::UniqueIcon icon_;
 };
 
 const std::string kOtherProgId = "Other.Editor";
@@ -422,12 +413,11 @@ TEST_F(Dialog, ApplyWithoutTouchingABoxDeletesNoSystemKey) {
     WriteDefault("HKCR\\.qfm", ".qpi");
     WriteAssociation(TypeOf(".qpi"));
     const auto countKeys = [](const char* path) {
-        HKEY key = nullptr;
+        win32::UniqueHkey key;
         DWORD subKeys = 0;
-        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-            RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr,
-                             nullptr, nullptr, nullptr, nullptr);
-            RegCloseKey(key);
+        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path, 0, KEY_READ, key.Put()) == ERROR_SUCCESS) {
+            RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, nullptr, nullptr);
         }
         return subKeys;
     };

@@ -24,21 +24,20 @@ const std::vector<std::string> kTouched{
 
 // Number of keys in a tree, the key itself included; 0 when it is missing.
 std::size_t TreeSize(HKEY parent, const std::string& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    win32::UniqueHkey key;
+    if (RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) {
         return 0;
     }
     std::size_t size = 1;
     char name[256];
     for (DWORD i = 0;; ++i) {
         DWORD length = sizeof name;
-        if (RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+        if (RegEnumKeyExA(key.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS) {
             break;
         }
-        size += TreeSize(key, name);
+        size += TreeSize(key.Get(), name);
     }
-    RegCloseKey(key);
     return size;
 }
 

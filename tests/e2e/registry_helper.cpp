@@ -1,12 +1,16 @@
 #include "registry_helper.h"
 
 #include "command_line.h"
+#include "platform/win32/win32_handles.h"
 
 #include <array>
 #include <utility>
 
 namespace tarvex::e2e {
 namespace {
+
+using win32::UniqueHkey;
+using win32::UniqueKernelHandle;
 
 struct RootName {
     const char* shortName;
@@ -32,51 +36,15 @@ std::pair<HKEY, std::string> SplitPath(const std::string& path) {
     return {nullptr, rest};
 }
 
-class OpenKey {
-public:
-    OpenKey() = default;
-    ~OpenKey() {
-        if (key_ != nullptr) {
-            RegCloseKey(key_);
-        }
-    }
-    OpenKey(const OpenKey&) = delete;
-    OpenKey& operator=(const OpenKey&) = delete;
-    HKEY* Out() { return &key_; }
-    HKEY Get() const { return key_; }
-
-private:
-    HKEY key_ = nullptr;
-};
-
-class OwnedHandle {
-public:
-    OwnedHandle() = default;
-    ~OwnedHandle() { Reset(); }
-    OwnedHandle(const OwnedHandle&) = delete;
-    OwnedHandle& operator=(const OwnedHandle&) = delete;
-    HANDLE* Out() { return &handle_; }
-    HANDLE Get() const { return handle_; }
-    void Reset() {
-        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) {
-            CloseHandle(handle_);
-        }
-        handle_ = nullptr;
-    }
-
-private:
-    HANDLE handle_ = nullptr;
-};
-
 } // namespace
 
 CapturedRun RunCaptured(const std::string& program, const std::vector<std::string>& args,
                         DWORD timeoutMs) {
     CapturedRun run;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    OwnedHandle readEnd;
-    OwnedHandle writeEnd;
-    if (!CreatePipe(readEnd.Out(), writeEnd.Out(), &inherit, 0)) {
+    UniqueKernelHandle readEnd;
+    UniqueKernelHandle writeEnd;
+    if (!CreatePipe(readEnd.Put(), writeEnd.Put(), &inherit, 0)) {
         return run;
     }
     SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
@@ -94,7 +62,8 @@ CapturedRun RunCaptured(const std::string& program, const std::vector<std::strin
         return run;
     }
     run.started = true;
-    CloseHandle(info.hThread);
+    const UniqueKernelHandle process(info.hProcess);
+    const UniqueKernelHandle thread(info.hThread);
     // Only the child holds the write end now: reading ends when it exits.
     writeEnd.Reset();
     std::array<char, 4096> buffer{};
@@ -104,11 +73,10 @@ CapturedRun RunCaptured(const std::string& program, const std::vector<std::strin
         read > 0) {
         run.output.append(buffer.data(), read);
     }
-    if (WaitForSingleObject(info.hProcess, timeoutMs) != WAIT_OBJECT_0) {
-        TerminateProcess(info.hProcess, 0xDEAD);
+    if (WaitForSingleObject(process.Get(), timeoutMs) != WAIT_OBJECT_0) {
+        TerminateProcess(process.Get(), 0xDEAD);
     }
-    GetExitCodeProcess(info.hProcess, &run.exitCode);
-    CloseHandle(info.hProcess);
+    GetExitCodeProcess(process.Get(), &run.exitCode);
     return run;
 }
 
@@ -120,16 +88,16 @@ CapturedRun RunReg(const std::vector<std::string>& args) {
 
 bool CreateKey(const std::string& path) {
     const auto [root, subKey] = SplitPath(path);
-    OpenKey key;
+    UniqueHkey key;
     return root != nullptr && RegCreateKeyExA(root, subKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                              nullptr, key.Out(), nullptr) == ERROR_SUCCESS;
+                                              nullptr, key.Put(), nullptr) == ERROR_SUCCESS;
 }
 
 bool CreateKeyWithDefault(const std::string& path, std::uint32_t type, const std::string& text) {
     const auto [root, subKey] = SplitPath(path);
-    OpenKey key;
+    UniqueHkey key;
     if (root == nullptr || RegCreateKeyExA(root, subKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                           nullptr, key.Out(), nullptr) != ERROR_SUCCESS) {
+                                           nullptr, key.Put(), nullptr) != ERROR_SUCCESS) {
         return false;
     }
     const bool terminated = type == REG_SZ || type == REG_EXPAND_SZ;
@@ -140,9 +108,9 @@ bool CreateKeyWithDefault(const std::string& path, std::uint32_t type, const std
 
 std::optional<DefaultValue> ReadDefault(const std::string& path) {
     const auto [root, subKey] = SplitPath(path);
-    OpenKey key;
+    UniqueHkey key;
     if (root == nullptr ||
-        RegOpenKeyExA(root, subKey.c_str(), 0, KEY_QUERY_VALUE, key.Out()) != ERROR_SUCCESS) {
+        RegOpenKeyExA(root, subKey.c_str(), 0, KEY_QUERY_VALUE, key.Put()) != ERROR_SUCCESS) {
         return std::nullopt;
     }
     DWORD type = 0;
@@ -164,9 +132,9 @@ std::optional<DefaultValue> ReadDefault(const std::string& path) {
 
 bool KeyExists(const std::string& path) {
     const auto [root, subKey] = SplitPath(path);
-    OpenKey key;
+    UniqueHkey key;
     return root != nullptr &&
-           RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ, key.Out()) == ERROR_SUCCESS;
+           RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ, key.Put()) == ERROR_SUCCESS;
 }
 
 bool DeleteTree(const std::string& path) {
@@ -197,10 +165,10 @@ std::wstring Utf16(const std::string& utf8) {
 
 bool CreateKeyWithDefaultUtf8(const std::string& path, const std::string& text) {
     const auto [root, subKey] = SplitPath(path);
-    OpenKey key;
+    UniqueHkey key;
     if (root == nullptr ||
         RegCreateKeyExW(root, Utf16(subKey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                        key.Out(), nullptr) != ERROR_SUCCESS) {
+                        key.Put(), nullptr) != ERROR_SUCCESS) {
         return false;
     }
     const std::wstring wide = Utf16(text);
@@ -211,9 +179,9 @@ bool CreateKeyWithDefaultUtf8(const std::string& path, const std::string& text) 
 
 bool KeyExistsUtf8(const std::string& path) {
     const auto [root, subKey] = SplitPath(path);
-    OpenKey key;
+    UniqueHkey key;
     return root != nullptr &&
-           RegOpenKeyExW(root, Utf16(subKey).c_str(), 0, KEY_READ, key.Out()) == ERROR_SUCCESS;
+           RegOpenKeyExW(root, Utf16(subKey).c_str(), 0, KEY_READ, key.Put()) == ERROR_SUCCESS;
 }
 
 bool DeleteTreeUtf8(const std::string& path) {
@@ -240,10 +208,10 @@ std::wstring NtPathOf(const std::string& path) {
 
 bool CreateLink(const std::string& path, const std::string& targetPath) {
     const auto [root, subKey] = SplitPath(path);
-    OpenKey key;
+    UniqueHkey key;
     if (root == nullptr ||
         RegCreateKeyExA(root, subKey.c_str(), 0, nullptr, REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS,
-                        nullptr, key.Out(), nullptr) != ERROR_SUCCESS) {
+                        nullptr, key.Put(), nullptr) != ERROR_SUCCESS) {
         return false;
     }
     // The target without a terminating zero, which would count as part of
@@ -256,10 +224,10 @@ bool CreateLink(const std::string& path, const std::string& targetPath) {
 
 bool DeleteLink(const std::string& path) {
     const auto [root, subKey] = SplitPath(path);
-    OpenKey key;
+    UniqueHkey key;
     const LONG status = root == nullptr ? ERROR_INVALID_PARAMETER
                                         : RegOpenKeyExA(root, subKey.c_str(), REG_OPTION_OPEN_LINK,
-                                                        DELETE, key.Out());
+                                                        DELETE, key.Put());
     if (status == ERROR_FILE_NOT_FOUND) {
         return true;
     }
@@ -271,10 +239,10 @@ bool DeleteLink(const std::string& path) {
 
 bool IsLink(const std::string& path) {
     const auto [root, subKey] = SplitPath(path);
-    OpenKey key;
+    UniqueHkey key;
     DWORD type = REG_NONE;
     return root != nullptr &&
-           RegOpenKeyExA(root, subKey.c_str(), REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, key.Out()) ==
+           RegOpenKeyExA(root, subKey.c_str(), REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, key.Put()) ==
                ERROR_SUCCESS &&
            RegQueryValueExA(key.Get(), "SymbolicLinkValue", nullptr, &type, nullptr, nullptr) ==
                ERROR_SUCCESS &&

@@ -3,6 +3,7 @@
 // that selects the version 6 common controls and runs the program as its
 // caller.
 #include "command_line.h"
+#include "platform/win32/win32_handles.h"
 
 #include <windows.h>
 
@@ -34,25 +35,19 @@ struct IconGroupEntry { // GRPICONDIRENTRY
 class ResourceFile {
 public:
     ResourceFile() : module_(LoadLibraryExA(kTarvex.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {}
-    ~ResourceFile() {
-        if (module_ != nullptr) {
-            FreeLibrary(module_);
-        }
-    }
-    ResourceFile(const ResourceFile&) = delete;
-    ResourceFile& operator=(const ResourceFile&) = delete;
 
     std::string Data(LPCSTR name, LPCSTR type) const {
-        HRSRC found = module_ != nullptr ? FindResourceA(module_, name, type) : nullptr;
-        HGLOBAL loaded = found != nullptr ? LoadResource(module_, found) : nullptr;
+        HMODULE module = module_.Get();
+        HRSRC found = module != nullptr ? FindResourceA(module, name, type) : nullptr;
+        HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
         const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
         return data == nullptr
                    ? std::string()
-                   : std::string(static_cast<const char*>(data), SizeofResource(module_, found));
+                   : std::string(static_cast<const char*>(data), SizeofResource(module, found));
     }
 
 private:
-    HMODULE module_;
+    win32::UniqueModule module_;
 };
 
 std::vector<char> VersionBlock() {

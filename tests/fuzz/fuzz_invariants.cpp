@@ -6,7 +6,7 @@
 #include "assoc/file_types.h"
 #include "fuzz_reference_model.h"
 #include "fuzz_registry_builder.h"
-#include "platform/gui/message_box.h"
+#include "platform/message_box.h"
 
 #include <array>
 #include <cstdio>
@@ -51,15 +51,15 @@ bool HoldsToken(const std::string& extension) {
 std::uint32_t FlagsForCaption(const std::string& caption) {
     switch (caption.empty() ? '\0' : caption.front()) {
     case 'E':
-        return gui::MB_OK | gui::MB_ICONERROR;
+        return gui::kMbOk | gui::kMbIconError;
     case 'H':
-        return gui::MB_OK | gui::MB_ICONQUESTION;
+        return gui::kMbOk | gui::kMbIconQuestion;
     case 'I':
-        return gui::MB_OK | gui::MB_ICONINFORMATION;
+        return gui::kMbOk | gui::kMbIconInformation;
     case 'W':
-        return gui::MB_OK | gui::MB_ICONWARNING;
+        return gui::kMbOk | gui::kMbIconWarning;
     default:
-        return gui::MB_OK;
+        return gui::kMbOk;
     }
 }
 
@@ -233,11 +233,11 @@ void RequireKeysKept(const memory::MemoryRegistry& store, const std::vector<std:
 
 int BoxAnswers::operator()(const ShownBox& box) {
     const auto bit = static_cast<std::uint32_t>(boxes_.size() % 32);
-    const int answer = ((pattern_ >> bit) & 1u) != 0 ? gui::IDOK : gui::IDCANCEL;
+    const int answer = ((pattern_ >> bit) & 1u) != 0 ? gui::kIdOk : gui::kIdCancel;
     boxes_.push_back({box, answer});
     if (Verbose()) {
         std::fprintf(stderr, "  %s -> %s\n", Describe(box).c_str(),
-                     answer == gui::IDOK ? "OK" : "Cancel");
+                     answer == gui::kIdOk ? "OK" : "Cancel");
     }
     return answer;
 }
@@ -246,7 +246,7 @@ bool IsRegistryErrorReport(const ShownBox& box) {
     constexpr std::array<std::string_view, 3> kRegistryErrors{"Invalid registry data type: \"",
                                                               "Failed to get data for value \"",
                                                               "Failed to set data for value \""};
-    if (box.caption != "tarvex" || box.flags != (gui::MB_OKCANCEL | gui::MB_ICONERROR)) {
+    if (box.caption != "tarvex" || box.flags != (gui::kMbOkCancel | gui::kMbIconError)) {
         return false;
     }
     for (const auto start : kRegistryErrors) {
@@ -292,13 +292,13 @@ void CheckCommandLineRun(const std::vector<std::string>& args,
     Require(next == boxes.size(),
             "more boxes than the arguments call for: " + std::to_string(boxes.size()) + " shown, " +
                 std::to_string(next) + " expected");
-    const int expectedStatus = (reportAnswer && *reportAnswer == gui::IDOK) ? 217 : 0;
+    const int expectedStatus = (reportAnswer && *reportAnswer == gui::kIdOk) ? 217 : 0;
     Require(status == expectedStatus, "exit status " + std::to_string(status) + ", expected " +
                                           std::to_string(expectedStatus));
 }
 
 void RequireCleanRegistryObject(const TRegistry& reg, const std::string& after) {
-    Require(reg.RootKey() == reg::HKEY_CLASSES_ROOT,
+    Require(reg.RootKey() == reg::kClassesRoot,
             "the registry object's root is not HKEY_CLASSES_ROOT after " + after);
     Require(!reg.HasCurrentKey(), "a key is left open after " + after);
 }
@@ -329,8 +329,8 @@ void CheckAgainstModel(const std::string& call, const std::optional<bool>& resul
 
 void CheckRoutinesDirectly(FuzzedDataProvider& input, memory::MemoryRegistry& store,
                            bool faultFree) {
-    constexpr std::array<reg::Key, 4> kRoots{reg::HKEY_CLASSES_ROOT, reg::HKEY_CURRENT_USER,
-                                             reg::HKEY_LOCAL_MACHINE, reg::HKEY_USERS};
+    constexpr std::array<reg::Key, 4> kRoots{reg::kClassesRoot, reg::kCurrentUser,
+                                             reg::kLocalMachine, reg::kUsers};
     enum Routine { kCheck, kSet, kRemove };
     constexpr std::array<const char*, 3> kNames{"IsAssociated", "SetAssociation",
                                                 "RemoveAssociation"};

@@ -3,9 +3,9 @@
 // reports as a crash with the input that caused it.
 #pragma once
 
+#include "platform/classes/registry.h"
 #include "platform/memory/memory_registry.h"
 #include "platform/memory/windowless_gui.h"
-#include "platform/registry/registry.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -34,7 +34,7 @@ bool Exists(const memory::MemoryRegistry& store, const std::string& path) {
 }
 
 bool IsString(std::uint32_t type) {
-    return type == reg::REG_SZ || type == reg::REG_EXPAND_SZ;
+    return type == reg::kRegSz || type == reg::kRegExpandSz;
 }
 
 // The text between a known start and end, when the text has that shape.

@@ -111,10 +111,10 @@ constexpr std::array<std::string_view, 3> kCommands{kOpenCommand, "", "x"};
 constexpr std::array<std::string_view, 10> kSwitches{"-c", "-s", "-u", "-h", "-x",
                                                      "x",  "",   "-C", "cu", "/s"};
 
-constexpr std::array<std::uint32_t, 7> kRights{reg::KEY_ALL_ACCESS,     reg::KEY_READ,
-                                               reg::KEY_QUERY_VALUE,    reg::KEY_SET_VALUE,
-                                               reg::KEY_CREATE_SUB_KEY, reg::KEY_ENUMERATE_SUB_KEYS,
-                                               reg::DELETE_ACCESS};
+constexpr std::array<std::uint32_t, 7> kRights{reg::kKeyAllAccess,    reg::kKeyRead,
+                                               reg::kKeyQueryValue,   reg::kKeySetValue,
+                                               reg::kKeyCreateSubKey, reg::kKeyEnumerateSubKeys,
+                                               reg::kDelete};
 
 // One decision: a number below n, from one byte.
 int Choice(FuzzedDataProvider& input, int n) {
@@ -193,39 +193,39 @@ RegValue ConsumeValue(FuzzedDataProvider& input, const std::string& ansiText) {
     const auto withZero = Bytes(std::string(text) + '\0');
     switch (Choice(input, 16)) {
     case 0:
-        return {reg::REG_SZ, withZero};
+        return {reg::kRegSz, withZero};
     case 1:
-        return {reg::REG_SZ, Bytes(text)}; // no terminating zero
+        return {reg::kRegSz, Bytes(text)}; // no terminating zero
     case 2:
-        return {reg::REG_EXPAND_SZ, withZero};
+        return {reg::kRegExpandSz, withZero};
     case 3: {
         const auto n = static_cast<std::uint8_t>(Choice(input, 256));
-        return {reg::REG_DWORD, {n, 0, 0, 0}};
+        return {reg::kRegDword, {n, 0, 0, 0}};
     }
     case 4:
-        return {reg::REG_BINARY, Bytes(text)};
+        return {reg::kRegBinary, Bytes(text)};
     case 5:
-        return {reg::REG_NONE, Bytes(text)};
+        return {reg::kRegNone, Bytes(text)};
     case 6:
-        return {reg::REG_SZ, {}}; // no data at all
+        return {reg::kRegSz, {}}; // no data at all
     case 7:
-        return {reg::REG_NONE, {}};
+        return {reg::kRegNone, {}};
     case 8:
-        return {reg::REG_SZ, Bytes(std::string(text) + '\0' + "tail" + '\0')};
+        return {reg::kRegSz, Bytes(std::string(text) + '\0' + "tail" + '\0')};
     case 9:
-        return {reg::REG_MULTI_SZ, Bytes(std::string(text) + '\0' + '\0')};
+        return {reg::kRegMultiSz, Bytes(std::string(text) + '\0' + '\0')};
     case 10:
-        return {reg::REG_QWORD, {1, 0, 0, 0, 0, 0, 0, 0}};
+        return {reg::kRegQword, {1, 0, 0, 0, 0, 0, 0, 0}};
     case 11:
-        return {reg::REG_SZ, {0}}; // only the terminating zero
+        return {reg::kRegSz, {0}}; // only the terminating zero
     case 12:
-        return {reg::REG_SZ, Bytes(std::string(text) + '\0' + '\0')}; // a doubled zero
+        return {reg::kRegSz, Bytes(std::string(text) + '\0' + '\0')}; // a doubled zero
     case 13:
-        return {reg::REG_EXPAND_SZ, Bytes(std::string(text) + '\0' + "more")};
+        return {reg::kRegExpandSz, Bytes(std::string(text) + '\0' + "more")};
     case 14: // longer than the first read's buffer: 300 separators, then the text
-        return {reg::REG_SZ, Bytes(std::string(300, '\\') + std::string(text) + '\0')};
+        return {reg::kRegSz, Bytes(std::string(300, '\\') + std::string(text) + '\0')};
     default:
-        return {reg::REG_SZ, Bytes(std::string(text) + '\0' + std::string(300, 'x') + '\0')};
+        return {reg::kRegSz, Bytes(std::string(text) + '\0' + std::string(300, 'x') + '\0')};
     }
 }
 

@@ -142,7 +142,7 @@ TEST_P(RegistryErrorTest, EndsTheRunWithTheErrorReport) {
     PutAssociation(h.store, kFileTypes[0]);
     PutDword(h.store, Hkcr(".bad"));
     h.gui.answer = [](const ShownBox& box) {
-        return box.flags == kReportFlags ? GetParam().answer : gui::IDOK;
+        return box.flags == kReportFlags ? GetParam().answer : gui::kIdOk;
     };
 
     EXPECT_EQ(h.Run({"-c.qpi", "-c.bad", "-h"}), GetParam().status);
@@ -158,8 +158,8 @@ TEST_P(RegistryErrorTest, EndsTheRunWithTheErrorReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RegistryErrorTest,
-                         ::testing::Values(ErrorAnswerCase{gui::IDOK, 217},
-                                           ErrorAnswerCase{gui::IDCANCEL, 0},
+                         ::testing::Values(ErrorAnswerCase{gui::kIdOk, 217},
+                                           ErrorAnswerCase{gui::kIdCancel, 0},
                                            ErrorAnswerCase{0, 0}));
 
 // Arguments typed with characters the code page cannot spell ("-u.p\u0101s",

@@ -389,10 +389,10 @@ FaultedRun RunWithFault(const std::function<void(MemoryRegistry&)>& build,
     std::size_t count = 0;
     h.store.SetFaultHook([&](const RegCall&) -> long {
         if (++count != failAt) {
-            return reg::ERROR_SUCCESS;
+            return reg::kErrorSuccess;
         }
         run.boxesAtFault = h.gui.boxes.size();
-        return reg::ERROR_ACCESS_DENIED;
+        return reg::kErrorAccessDenied;
     });
     run.status = h.Run(args);
     h.store.SetFaultHook(nullptr);
@@ -401,7 +401,7 @@ FaultedRun RunWithFault(const std::function<void(MemoryRegistry&)>& build,
 
 // Answers OK and Cancel in turn, so that both exit statuses occur.
 int AnswerFor(std::size_t n) {
-    return n % 2 == 1 ? gui::IDOK : gui::IDCANCEL;
+    return n % 2 == 1 ? gui::kIdOk : gui::kIdCancel;
 }
 
 class FaultInjection : public ::testing::TestWithParam<Scenario> {};
@@ -412,7 +412,7 @@ TEST_P(FaultInjection, EachFailingCallShowsAnAllowedBoxAndTouchesOnlyTheAssociat
     MemoryRegistry before;
     scenario.build(before);
 
-    const FaultedRun clean = RunWithFault(scenario.build, args, 0, gui::IDOK);
+    const FaultedRun clean = RunWithFault(scenario.build, args, 0, gui::kIdOk);
     ASSERT_EQ(clean.harness->gui.boxes.size(), 1u);
     ASSERT_EQ(Classify(clean.harness->gui.boxes[0]), scenario.clean);
     const std::vector<RegCall> calls = clean.harness->store.Calls();
@@ -436,7 +436,7 @@ TEST_P(FaultInjection, EachFailingCallShowsAnAllowedBoxAndTouchesOnlyTheAssociat
                           << h.gui.boxes[0].text;
         EXPECT_TRUE(scenario.expect(site).contains(*kind))
             << "box shown: [" << h.gui.boxes[0].caption << "] " << h.gui.boxes[0].text;
-        EXPECT_EQ(run.status, IsReport(*kind) && AnswerFor(n) == gui::IDOK ? 217 : 0);
+        EXPECT_EQ(run.status, IsReport(*kind) && AnswerFor(n) == gui::kIdOk ? 217 : 0);
         EXPECT_EQ(h.store.OpenHandleCount(), 0u);
         EXPECT_EQ(OutsideAssociation(h.store.Dump()), OutsideAssociation(before.Dump()));
         scenario.check(*kind, site, before, h.store);
@@ -459,7 +459,7 @@ class FaultThenCheck : public ::testing::TestWithParam<SequenceCase> {};
 
 TEST_P(FaultThenCheck, TheNextArgumentSeesTheRegistryAsItIs) {
     const SequenceCase& c = GetParam();
-    const FaultedRun clean = RunWithFault(c.build, c.args, 0, gui::IDOK);
+    const FaultedRun clean = RunWithFault(c.build, c.args, 0, gui::kIdOk);
     const std::vector<RegCall> calls = clean.harness->store.Calls();
     ASSERT_EQ(clean.harness->gui.boxes.size(), 2u);
 
@@ -470,7 +470,7 @@ TEST_P(FaultThenCheck, TheNextArgumentSeesTheRegistryAsItIs) {
         }
         SCOPED_TRACE("call #" + std::to_string(n) + ", " + OpName(calls[n - 1].op) + " on " +
                      calls[n - 1].path + ", fails");
-        FaultedRun run = RunWithFault(c.build, c.args, n, gui::IDOK);
+        FaultedRun run = RunWithFault(c.build, c.args, n, gui::kIdOk);
         ProgramHarness& h = *run.harness;
         EXPECT_EQ(h.store.OpenHandleCount(), 0u);
         const auto first = Classify(h.gui.boxes.at(0));
@@ -515,7 +515,7 @@ TEST(FaultInjectionFindings, AnIncompleteLookUpKeepsASharedProgId) {
     const std::vector<std::pair<std::string, std::function<void(MemoryRegistry&)>>> cases{
         {"root subkey list unreadable", [](MemoryRegistry& s) { s.FailKeyInfo("HKCR"); }},
         {"other extension key locked",
-         [](MemoryRegistry& s) { s.DenyAccess(Hkcr(".qpi2"), reg::KEY_READ); }},
+         [](MemoryRegistry& s) { s.DenyAccess(Hkcr(".qpi2"), reg::kKeyRead); }},
         {"other extension's value unreadable",
          [](MemoryRegistry& s) { s.FailValueReads(Hkcr(".qpi2")); }},
     };

@@ -13,7 +13,7 @@ void PutProgIdWithZeroByte(MemoryRegistry& store) {
     const std::string progId("QuorvenProject\0old", 18);
     std::vector<std::uint8_t> data(progId.begin(), progId.end());
     data.push_back(0);
-    store.PutValue(Hkcr(".qpi"), "", {reg::REG_SZ, data});
+    store.PutValue(Hkcr(".qpi"), "", {reg::kRegSz, data});
     store.PutString(Hkcr("QuorvenProject"), "", "Quorven Project Information");
     store.PutString(Hkcr("QuorvenProject\\DefaultIcon"), "", "icon.ico");
 }
@@ -45,7 +45,7 @@ TEST(FuzzFindings, AProgIdWithAZeroByteEndsTheRemoval) {
     std::size_t opens = 0;
     store.SetFaultHook([&](const memory::RegCall& call) -> long {
         const bool refuse = call.op == memory::RegOp::Open && ++opens > kPlenty;
-        return refuse ? reg::ERROR_ACCESS_DENIED : reg::ERROR_SUCCESS;
+        return refuse ? reg::kErrorAccessDenied : reg::kErrorSuccess;
     });
     RecordingShell shell;
     WindowlessGui gui;

@@ -8,7 +8,7 @@ class IsAssociatedTest : public ::testing::Test {
 protected:
     // The check leaves the root at HKEY_CLASSES_ROOT and no key open.
     void ExpectCleanState() {
-        EXPECT_EQ(reg.RootKey(), reg::HKEY_CLASSES_ROOT);
+        EXPECT_EQ(reg.RootKey(), reg::kClassesRoot);
         EXPECT_FALSE(reg.HasCurrentKey());
         EXPECT_EQ(store.OpenHandleCount(), 0u);
     }
@@ -76,21 +76,21 @@ INSTANTIATE_TEST_SUITE_P(
                 ".qpi", true},
         Fixture{"ExpandableStrings",
                 [](MemoryRegistry& s) {
-                    s.PutString(Hkcr(".qpi"), "", "P", reg::REG_EXPAND_SZ);
+                    s.PutString(Hkcr(".qpi"), "", "P", reg::kRegExpandSz);
                     s.PutString(Hkcr("P\\shell\\open\\command"), "", "%SystemRoot%\\x.exe",
-                                reg::REG_EXPAND_SZ);
+                                reg::kRegExpandSz);
                 },
                 ".qpi", true},
         Fixture{"DatalessDwordProgId",
                 [](MemoryRegistry& s) {
-                    s.PutValue(Hkcr(".qpi"), "", {reg::REG_DWORD, {}});
+                    s.PutValue(Hkcr(".qpi"), "", {reg::kRegDword, {}});
                 },
                 ".qpi", false},
         Fixture{
             "DatalessDwordCommand",
             [](MemoryRegistry& s) {
                 Complete(s);
-                s.PutValue(Hkcr("QuorvenProject\\shell\\open\\command"), "", {reg::REG_DWORD, {}});
+                s.PutValue(Hkcr("QuorvenProject\\shell\\open\\command"), "", {reg::kRegDword, {}});
             },
             ".qpi", false},
         Fixture{"ProgIdWithLeadingBackslash",
@@ -146,7 +146,7 @@ TEST_F(IsAssociatedTest, OpensOnlyReadOnlyAndTheCommandKeyByItsWholePath) {
 
 TEST_F(IsAssociatedTest, KeysThatMayNotBeReadCountAsMissing) {
     Complete(store);
-    store.DenyAccess(Hkcr("QuorvenProject\\shell\\open\\command"), reg::KEY_QUERY_VALUE);
+    store.DenyAccess(Hkcr("QuorvenProject\\shell\\open\\command"), reg::kKeyQueryValue);
     EXPECT_FALSE(IsAssociated(reg, ".qpi"));
     ExpectCleanState();
 }

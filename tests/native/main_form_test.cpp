@@ -374,7 +374,7 @@ TEST(ApplyTest, RegistryErrorAtStepFiveEndsApplyThereAndOkKeepsTheDialogUsable) 
 TEST(ApplyTest, CancelOnTheErrorReportEndsTheProgramWithStatusZero) {
     ProgramHarness h;
     PutDword(h.store, Hkcr(".qpi"));
-    h.gui.answer = [](const ShownBox&) { return gui::IDCANCEL; };
+    h.gui.answer = [](const ShownBox&) { return gui::kIdCancel; };
     bool afterClick = false;
     h.gui.script = [&](gui::TApplication& app, gui::TForm& form) {
         ClickButton(app, *Form(form).btnSET);
@@ -390,7 +390,7 @@ TEST(ApplyTest, CancelOnTheErrorReportEndsTheProgramWithStatusZero) {
 TEST(ApplyTest, CancelOnAnApplyErrorEndsTheProgram) {
     ProgramHarness h;
     h.store.FailValueWrites(Hkcr(".qpi"));
-    h.gui.answer = [](const ShownBox&) { return gui::IDCANCEL; };
+    h.gui.answer = [](const ShownBox&) { return gui::kIdCancel; };
     h.gui.script = [&](gui::TApplication& app, gui::TForm& form) {
         Tick(Form(form), 0, true);
         ClickButton(app, *Form(form).btnSET);
@@ -467,7 +467,7 @@ TEST(MainFormTest, TheFormsRegistryObjectLivesFromShowToDestroy) {
     EXPECT_EQ(form->Registry(), nullptr);
     form->DoShow();
     ASSERT_NE(form->Registry(), nullptr);
-    EXPECT_EQ(form->Registry()->Access(), reg::KEY_ALL_ACCESS);
+    EXPECT_EQ(form->Registry()->Access(), reg::kKeyAllAccess);
     form->DoDestroy();
     EXPECT_EQ(form->Registry(), nullptr);
     form->DoDestroy(); // an empty variable: nothing happens

@@ -45,7 +45,7 @@ TEST(ShowMsgTest, PassesTheTextUnchangedEmptyOrWithCarriageReturns) {
 
 TEST(ShowMsgTest, ReturnsWhicheverWayTheBoxIsClosed) {
     WindowlessGui gui;
-    gui.answer = [](const ShownBox&) { return gui::IDCANCEL; };
+    gui.answer = [](const ShownBox&) { return gui::kIdCancel; };
     gui::TApplication app(gui);
     ShowMsg(app, "Error:", "a");
     ShowMsg(app, "Error:", "b");

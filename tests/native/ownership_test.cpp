@@ -63,7 +63,7 @@ struct SharingCase {
     bool keepsProgId;
 };
 
-RegValue Text(const std::string& bytes, std::uint32_t type = reg::REG_SZ) {
+RegValue Text(const std::string& bytes, std::uint32_t type = reg::kRegSz) {
     return {type, std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
 }
 
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SharingCase{"SameName", Text("QuorvenProject\0"s), true},
         SharingCase{"OtherCase", Text("qUORVENpROJECT\0"s), true},
-        SharingCase{"ExpandableString", Text("QuorvenProject\0"s, reg::REG_EXPAND_SZ), true},
+        SharingCase{"ExpandableString", Text("QuorvenProject\0"s, reg::kRegExpandSz), true},
         SharingCase{"LeadingSeparator", Text("\\QuorvenProject\0"s), true},
         SharingCase{"TrailingSeparator", Text("QuorvenProject\\\0"s), true},
         SharingCase{"ZeroAndMoreText", Text("QuorvenProject\0junk\0"s), true},
@@ -102,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         SharingCase{"LongerName", Text("QuorvenProjectX\0"s), false},
         SharingCase{"ShorterName", Text("QuorvenProjec\0"s), false},
         SharingCase{"ZeroBeforeTheName", Text("\0QuorvenProject\0"s), false},
-        SharingCase{"ADword", {reg::REG_DWORD, {1, 0, 0, 0}}, false},
-        SharingCase{"NoValue", {reg::REG_NONE, {}}, false}),
+        SharingCase{"ADword", {reg::kRegDword, {1, 0, 0, 0}}, false},
+        SharingCase{"NoValue", {reg::kRegNone, {}}, false}),
     [](const auto& info) { return info.param.name; });
 
 TEST(SharedProgIdTest, AnExtensionKeyThatCannotBeReadKeepsTheProgId) {

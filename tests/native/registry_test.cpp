@@ -40,7 +40,7 @@ TEST(TRegistryRead, OneQueryForAUsualValueAndMoreOnlyWhenNeeded) {
         MemoryRegistry store;
         c.put(store);
         TRegistry reg(store);
-        reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
+        reg.SetRootKey(reg::kClassesRoot);
         ASSERT_TRUE(reg.OpenKeyReadOnly("k"));
         store.ClearCalls();
         EXPECT_EQ(reg.ReadString(""), c.text);
@@ -66,7 +66,7 @@ TEST(TRegistryRead, DataThatCannotBeHadRaisesAndATypeOtherThanAStringToo) {
          fetch},
         {"text with an unpaired surrogate, which has no UTF-8 spelling",
          [](MemoryRegistry& s) {
-             s.PutValue(Hkcr("k"), "", RegValue{reg::REG_SZ, {'a', 0xED, 0xA0, 0x80, 0}});
+             s.PutValue(Hkcr("k"), "", RegValue{reg::kRegSz, {'a', 0xED, 0xA0, 0x80, 0}});
          },
          fetch},
         {"a number whose fetch is refused",
@@ -82,7 +82,7 @@ TEST(TRegistryRead, DataThatCannotBeHadRaisesAndATypeOtherThanAStringToo) {
         MemoryRegistry store;
         c.put(store);
         TRegistry reg(store);
-        reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
+        reg.SetRootKey(reg::kClassesRoot);
         ASSERT_TRUE(reg.OpenKeyReadOnly("k"));
         try {
             reg.ReadText("");
@@ -102,7 +102,7 @@ TEST(TRegistryLinks, ALinkToTheRootOfTheClassesIsNeverPassed) {
     store.AddLink(Hkcr("QuorvenProject\\shell\\open"), "HKCR");
     const auto before = store.Dump();
     TRegistry reg(store);
-    reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
+    reg.SetRootKey(reg::kClassesRoot);
 
     ASSERT_TRUE(reg.OpenKeyReadOnly("QuorvenProject\\shell\\open\\.txt"))
         << "reading follows the link";
@@ -131,11 +131,11 @@ TEST(TRegistryLinks, AKeyThatCannotBeToldFromALinkIsNotPassed) {
     store.AddKey(Hkcr("QuorvenProject"));
     store.SetFaultHook([](const RegCall& call) {
         return call.op == RegOp::QueryValue && call.valueName == reg::kSymbolicLinkValue
-                   ? reg::ERROR_ACCESS_DENIED
-                   : reg::ERROR_SUCCESS;
+                   ? reg::kErrorAccessDenied
+                   : reg::kErrorSuccess;
     });
     TRegistry reg(store);
-    reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
+    reg.SetRootKey(reg::kClassesRoot);
     EXPECT_FALSE(reg.OpenKey("QuorvenProject\\DefaultIcon", true));
     EXPECT_FALSE(store.KeyExists(Hkcr("QuorvenProject\\DefaultIcon")));
     EXPECT_TRUE(reg.OpenKey("QuorvenProject", false)) << "the last name is opened as itself";
@@ -151,7 +151,7 @@ TEST(TRegistryLinks, ALinkIntoAnotherTreeIsOpenedButNeverPassed) {
     MemoryRegistry store;
     store.AddLink(Hkcr("A\\B\\Link"), "HKLM\\Software");
     TRegistry reg(store);
-    reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
+    reg.SetRootKey(reg::kClassesRoot);
     store.AddKey("HKLM\\Software\\Existing");
     EXPECT_TRUE(reg.OpenKey("A\\B\\Link", true));
     EXPECT_TRUE(reg.CurrentKeyIsLink());

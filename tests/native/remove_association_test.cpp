@@ -7,7 +7,7 @@ namespace {
 class RemoveTest : public ::testing::Test {
 protected:
     void ExpectCleanState() {
-        EXPECT_EQ(reg.RootKey(), reg::HKEY_CLASSES_ROOT);
+        EXPECT_EQ(reg.RootKey(), reg::kClassesRoot);
         EXPECT_FALSE(reg.HasCurrentKey());
         EXPECT_EQ(store.OpenHandleCount(), 0u);
     }
@@ -32,7 +32,7 @@ TEST_F(RemoveTest, DeleteKeyTreeRemovesADeepTreeBottomUpInListOrder) {
     store.AddKey(Hkcr("T\\b"));
     store.PutString(Hkcr("T\\b"), "v", "x");
     store.AddKey(Hkcr("TT\\keep"));
-    reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
+    reg.SetRootKey(reg::kClassesRoot);
     store.ClearCalls();
     DeleteKeyTree(reg, "T");
     std::vector<std::string> deleted;
@@ -55,7 +55,7 @@ TEST_F(RemoveTest, DeleteKeyTreeSkipsAKeyThatCannotBeOpenedWithItsTreeAndTheKeys
     store.AddKey(Hkcr("T\\a\\free"));
     store.AddKey(Hkcr("T\\b\\c"));
     store.DenyAccess(Hkcr("T\\a\\locked"));
-    reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
+    reg.SetRootKey(reg::kClassesRoot);
     DeleteKeyTree(reg, "T");
     EXPECT_EQ(store.Dump(), (std::vector<std::string>{"HKCR\\T", "HKCR\\T\\a", "HKCR\\T\\a\\locked",
                                                       "HKCR\\T\\a\\locked\\inner"}));
@@ -65,7 +65,7 @@ TEST_F(RemoveTest, DeleteKeyTreeSkipsAKeyThatCannotBeOpenedWithItsTreeAndTheKeys
 TEST_F(RemoveTest, DeleteKeyTreeOfAMissingKeyOrOfNothingChangesNothing) {
     PutBystanders();
     const auto before = store.Dump();
-    reg.SetRootKey(reg::HKEY_CLASSES_ROOT);
+    reg.SetRootKey(reg::kClassesRoot);
     DeleteKeyTree(reg, "Missing");
     DeleteKeyTree(reg, "");
     EXPECT_EQ(store.Dump(), before);
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RemoveTest, AProgIdNamedByAnotherExtensionIsSpared) {
     PutAssociation(store, kFileTypes[4]); // .pas -> QuorvenUnit
     store.PutString(Hkcr(".pasx"), "", "\\quorvenunit");
-    store.PutValue(Hkcr(".dword"), "", {reg::REG_DWORD, {1, 0, 0, 0}});
+    store.PutValue(Hkcr(".dword"), "", {reg::kRegDword, {1, 0, 0, 0}});
     EXPECT_TRUE(RemoveAssociation(reg, ".pas"));
     EXPECT_FALSE(store.KeyExists(Hkcr(".pas")));
     EXPECT_TRUE(store.KeyExists(Hkcr("QuorvenUnit\\shell\\open\\command")));
@@ -233,7 +233,7 @@ TEST(RemoveFallBackTest, AProgIdKeyThatRefusesFullAccessButMayBeDeletedStillGoes
     MemoryRegistry store;
     store.PutString(Hkcr(".qpi"), "", "QuorvenProject");
     store.PutString(Hkcr("QuorvenProject"), "", "description"); // no subkeys
-    store.DenyAccess(Hkcr("QuorvenProject"), reg::KEY_SET_VALUE);
+    store.DenyAccess(Hkcr("QuorvenProject"), reg::kKeySetValue);
     TRegistry reg(store);
     EXPECT_TRUE(RemoveAssociation(reg, ".qpi"));
     EXPECT_EQ(store.Dump(), std::vector<std::string>{});
@@ -242,7 +242,7 @@ TEST(RemoveFallBackTest, AProgIdKeyThatRefusesFullAccessButMayBeDeletedStillGoes
 TEST(RemoveFallBackTest, AnExtensionKeyThatRefusesFullAccessButMayBeDeletedStillGoes) {
     ProgramHarness h;
     PutAssociation(h.store, kFileTypes[0]);
-    h.store.DenyAccess(Hkcr(".qpi"), reg::KEY_SET_VALUE);
+    h.store.DenyAccess(Hkcr(".qpi"), reg::kKeySetValue);
     h.Run({"-u.qpi"});
     ASSERT_EQ(h.gui.boxes.size(), 1u);
     EXPECT_EQ(h.gui.boxes[0].caption, "Information:");

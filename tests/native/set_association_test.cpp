@@ -68,7 +68,7 @@ protected:
                               std::string(kOpenCommand), std::string(type.iconPath));
     }
     void ExpectCleanState() {
-        EXPECT_EQ(reg.RootKey(), reg::HKEY_CLASSES_ROOT);
+        EXPECT_EQ(reg.RootKey(), reg::kClassesRoot);
         EXPECT_FALSE(reg.HasCurrentKey());
         EXPECT_EQ(store.OpenHandleCount(), 0u);
     }
@@ -98,7 +98,7 @@ TEST_F(SetAssociationTest, WritesTheFiveKeysAsStringsWithTheirTerminatingZero) {
     EXPECT_EQ(store.Dump(), QpiDump());
     const auto command = store.GetValue(Hkcr("QuorvenProject\\shell\\open\\command"), "");
     ASSERT_TRUE(command);
-    EXPECT_EQ(command->type, reg::REG_SZ);
+    EXPECT_EQ(command->type, reg::kRegSz);
     EXPECT_EQ(command->data.size(), 28u);
     EXPECT_EQ(command->data.back(), 0);
     EXPECT_FALSE(store.GetValue(Hkcr("QuorvenProject\\shell"), "")) << "nothing written to shell";
@@ -128,9 +128,9 @@ TEST_F(SetAssociationTest, RewritingAddsNothingAndOtherContentStays) {
     store.PutString(Hkcr(".qpi"), "", "OtherProgId");
     store.PutString(Hkcr("OtherProgId"), "", "kept");
     store.PutString(Hkcr(".qpi"), "Content Type", "text/plain");
-    store.PutValue(Hkcr("QuorvenProject"), "", {reg::REG_DWORD, {1, 0, 0, 0}});
+    store.PutValue(Hkcr("QuorvenProject"), "", {reg::kRegDword, {1, 0, 0, 0}});
     store.PutString(Hkcr("QuorvenProject\\shell\\edit\\command"), "", "edit");
-    store.PutString(Hkcr("QuorvenProject\\DefaultIcon"), "", "%x%", reg::REG_EXPAND_SZ);
+    store.PutString(Hkcr("QuorvenProject\\DefaultIcon"), "", "%x%", reg::kRegExpandSz);
     ASSERT_TRUE(Set(".qpi"));
     const auto once = store.Dump();
     ASSERT_TRUE(Set(".qpi"));
@@ -138,8 +138,8 @@ TEST_F(SetAssociationTest, RewritingAddsNothingAndOtherContentStays) {
     EXPECT_EQ(store.GetString(Hkcr(".qpi")), "QuorvenProject");
     EXPECT_EQ(store.GetString(Hkcr("OtherProgId")), "kept");
     EXPECT_EQ(store.GetString(Hkcr(".qpi"), "Content Type"), "text/plain");
-    EXPECT_EQ(store.GetValue(Hkcr("QuorvenProject"), "")->type, reg::REG_SZ);
-    EXPECT_EQ(store.GetValue(Hkcr("QuorvenProject\\DefaultIcon"), "")->type, reg::REG_SZ);
+    EXPECT_EQ(store.GetValue(Hkcr("QuorvenProject"), "")->type, reg::kRegSz);
+    EXPECT_EQ(store.GetValue(Hkcr("QuorvenProject\\DefaultIcon"), "")->type, reg::kRegSz);
     EXPECT_EQ(store.GetString(Hkcr("QuorvenProject\\shell\\edit\\command")), "edit");
 }
 

@@ -153,7 +153,7 @@ TEST(SwitchesErrorTest, ARegistryErrorInASwitchShowsNoBoxOfItsOwnAndNotifiesNoth
 TEST(SwitchesErrorTest, UnsetOfAnExtensionWhoseValueIsNoStringEndsTheRun) {
     ProgramHarness h;
     PutDword(h.store, Hkcr(".qpi"));
-    h.gui.answer = [](const ShownBox&) { return gui::IDCANCEL; };
+    h.gui.answer = [](const ShownBox&) { return gui::kIdCancel; };
     EXPECT_EQ(h.Run({"-u.qpi", "-s.qpi"}), 0);
     ASSERT_EQ(h.gui.boxes.size(), 1u);
     EXPECT_EQ(h.gui.boxes[0].flags, kReportFlags);

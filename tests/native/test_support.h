@@ -6,10 +6,10 @@
 #include "app/program.h"
 #include "assoc/association.h"
 #include "assoc/file_types.h"
-#include "platform/gui/message_box.h"
 #include "platform/memory/memory_registry.h"
 #include "platform/memory/recording_shell.h"
 #include "platform/memory/windowless_gui.h"
+#include "platform/message_box.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +24,11 @@ using memory::RecordingShell;
 using memory::ShownBox;
 using memory::WindowlessGui;
 
-inline constexpr std::uint32_t kErrorFlags = gui::MB_ICONERROR;
-inline constexpr std::uint32_t kHelpFlags = gui::MB_ICONQUESTION;
-inline constexpr std::uint32_t kWarnFlags = gui::MB_ICONWARNING;
-inline constexpr std::uint32_t kInfoFlags = gui::MB_ICONINFORMATION;
-inline constexpr std::uint32_t kReportFlags = gui::MB_OKCANCEL | gui::MB_ICONERROR;
+inline constexpr std::uint32_t kErrorFlags = gui::kMbIconError;
+inline constexpr std::uint32_t kHelpFlags = gui::kMbIconQuestion;
+inline constexpr std::uint32_t kWarnFlags = gui::kMbIconWarning;
+inline constexpr std::uint32_t kInfoFlags = gui::kMbIconInformation;
+inline constexpr std::uint32_t kReportFlags = gui::kMbOkCancel | gui::kMbIconError;
 
 // "HKCR\" + path.
 inline std::string Hkcr(const std::string& path) {
@@ -55,7 +55,7 @@ inline void PutAssociation(MemoryRegistry& store, const FileType& type) {
 inline void PutDword(MemoryRegistry& store, const std::string& path, std::uint32_t value = 1) {
     store.PutValue(
         path, "",
-        {reg::REG_DWORD,
+        {reg::kRegDword,
          {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
           static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)}});
 }

@@ -20,8 +20,8 @@
 // the shell does.
 #pragma once
 
-#include "platform/exception.h"
-#include "platform/registry/raw_registry.h"
+#include "platform/classes/exception.h"
+#include "platform/raw_registry.h"
 
 #include <cstdint>
 #include <optional>
@@ -131,17 +131,17 @@ private:
     bool IsLink(reg::Key key);
     // Opens the names of a path one after the other from its base key, each
     // as itself, refusing to pass a link. On success *key is the last key
-    // opened (the base itself when there are no names) and *own tells
-    // whether it is a handle of its own to close.
+    // opened (the base itself when there are no names), and *owned holds
+    // it when it is a handle of its own, to be closed.
     bool Walk(reg::Key base, const std::vector<std::string>& names, bool canCreate,
-              std::uint32_t lastAccess, reg::Key* key, bool* own);
+              std::uint32_t lastAccess, reg::Key* key, reg::UniqueKey* owned);
     // The value name in the registry's own spelling; false when it has none.
     bool NativeName(const std::string& name, std::string* native) const;
 
     reg::RawRegistry& api_;
-    reg::Key root_ = reg::HKEY_CURRENT_USER;
+    reg::Key root_ = reg::kCurrentUser;
     reg::Key current_ = 0;
-    std::uint32_t access_ = reg::KEY_ALL_ACCESS;
+    std::uint32_t access_ = reg::kKeyAllAccess;
 };
 
 } // namespace tarvex

@@ -5,6 +5,8 @@
 // the end-to-end tests and by tarvex-driver.exe.
 #pragma once
 
+#include "platform/win32/win32_handles.h"
+
 #include <windows.h>
 
 #include <chrono>
@@ -77,9 +79,9 @@ public:
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
 
-    bool Started() const { return process_ != nullptr; }
+    bool Started() const { return static_cast<bool>(process_); }
     DWORD Id() const { return id_; }
-    HANDLE Handle() const { return process_; }
+    HANDLE Handle() const { return process_.Get(); }
     bool Running() const;
     // Waits for the end of the process; true and its exit code when it ended
     // in time.
@@ -90,9 +92,8 @@ public:
     void Kill();
 
 private:
-    void Close();
-    HANDLE process_ = nullptr;
-    HANDLE thread_ = nullptr;
+    win32::UniqueKernelHandle process_;
+    win32::UniqueKernelHandle thread_;
     DWORD id_ = 0;
 };
 

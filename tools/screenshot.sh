@@ -2,7 +2,7 @@
 # Takes a picture of tarvex.exe's main dialog, as the program shows it with
 # no arguments, on a private X display:
 #
-#   tests/e2e/screenshot.sh [--tick EXT]... OUTPUT.png [BUILD_DIR]
+#   tools/screenshot.sh [--tick EXT]... OUTPUT.png [BUILD_DIR]
 #                                               (BUILD_DIR: build/win64)
 #
 # Starts Xvfb (24-bit) on a free display, runs tarvex.exe under Wine in a
@@ -32,11 +32,11 @@ while [ $# -gt 0 ] && [ "$1" = --tick ]; do
 done
 [ $# -ge 1 ] && [ $# -le 2 ] || usage
 out=$1
-root=$(cd "$(dirname "$0")/../.." && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${2:-$root/build/win64}" && pwd)
 exe="$build/tarvex.exe"
 [ -f "$exe" ] || { echo "$0: no $exe: build it first" >&2; exit 1; }
-wine_run="$root/tests/wine/wine-run"
+wine_run="$root/tools/wine/wine-run"
 title=Tarvex
 
 WINEPREFIX="$build/screenshot-prefix"

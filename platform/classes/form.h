@@ -2,7 +2,7 @@
 // components; the application object owns its forms.
 #pragma once
 
-#include "platform/gui/controls.h"
+#include "platform/classes/controls.h"
 
 #include <memory>
 #include <string>

@@ -5,7 +5,13 @@
 //
 // Names, status codes, value types and access masks carry the numeric values
 // of the Windows API, so the advapi32 backend passes them through unchanged.
+// Each constant is named k + the Win32 name in CamelCase (ERROR_SUCCESS is
+// kErrorSuccess, KEY_READ kKeyRead; a root drops its HKEY_, so
+// HKEY_CLASSES_ROOT is kClassesRoot): no name here is one of <windows.h>'s
+// macros, and the headers may be included in any order.
 #pragma once
+
+#include "platform/unique_handle.h"
 
 #include <cstdint>
 #include <string>
@@ -16,55 +22,58 @@ namespace tarvex::reg {
 // other value is whatever the backend handed out from OpenKeyEx/CreateKeyEx.
 using Key = std::uintptr_t;
 
-inline constexpr Key HKEY_CLASSES_ROOT = 0x80000000u;
-inline constexpr Key HKEY_CURRENT_USER = 0x80000001u;
-inline constexpr Key HKEY_LOCAL_MACHINE = 0x80000002u;
-inline constexpr Key HKEY_USERS = 0x80000003u;
+inline constexpr Key kClassesRoot = 0x80000000u;
+inline constexpr Key kCurrentUser = 0x80000001u;
+inline constexpr Key kLocalMachine = 0x80000002u;
+inline constexpr Key kUsers = 0x80000003u;
+inline constexpr Key kPerformanceData = 0x80000004u;
+inline constexpr Key kCurrentConfig = 0x80000005u;
+inline constexpr Key kDynData = 0x80000006u;
 
 inline constexpr bool IsPredefinedKey(Key k) {
-    return k >= 0x80000000u && k <= 0x80000006u;
+    return k >= kClassesRoot && k <= kDynData;
 }
 
 // Status codes (winerror.h values).
-inline constexpr long ERROR_SUCCESS = 0;
-inline constexpr long ERROR_FILE_NOT_FOUND = 2;
-inline constexpr long ERROR_ACCESS_DENIED = 5;
-inline constexpr long ERROR_INVALID_HANDLE = 6;
-inline constexpr long ERROR_OUTOFMEMORY = 14;
-inline constexpr long ERROR_INVALID_PARAMETER = 87;
-inline constexpr long ERROR_BAD_PATHNAME = 161;
-inline constexpr long ERROR_ALREADY_EXISTS = 183;
-inline constexpr long ERROR_MORE_DATA = 234;
-inline constexpr long ERROR_NO_MORE_ITEMS = 259;
-inline constexpr long ERROR_KEY_DELETED = 1018;
-inline constexpr long ERROR_BADKEY = 1010;
-inline constexpr long ERROR_NO_UNICODE_TRANSLATION = 1113;
+inline constexpr long kErrorSuccess = 0;
+inline constexpr long kErrorFileNotFound = 2;
+inline constexpr long kErrorAccessDenied = 5;
+inline constexpr long kErrorInvalidHandle = 6;
+inline constexpr long kErrorOutOfMemory = 14;
+inline constexpr long kErrorInvalidParameter = 87;
+inline constexpr long kErrorBadPathname = 161;
+inline constexpr long kErrorAlreadyExists = 183;
+inline constexpr long kErrorMoreData = 234;
+inline constexpr long kErrorNoMoreItems = 259;
+inline constexpr long kErrorKeyDeleted = 1018;
+inline constexpr long kErrorBadKey = 1010;
+inline constexpr long kErrorNoUnicodeTranslation = 1113;
 
 // Value types (winnt.h values).
-inline constexpr std::uint32_t REG_NONE = 0;
-inline constexpr std::uint32_t REG_SZ = 1;
-inline constexpr std::uint32_t REG_EXPAND_SZ = 2;
-inline constexpr std::uint32_t REG_BINARY = 3;
-inline constexpr std::uint32_t REG_DWORD = 4;
-inline constexpr std::uint32_t REG_LINK = 6;
-inline constexpr std::uint32_t REG_MULTI_SZ = 7;
-inline constexpr std::uint32_t REG_QWORD = 11;
+inline constexpr std::uint32_t kRegNone = 0;
+inline constexpr std::uint32_t kRegSz = 1;
+inline constexpr std::uint32_t kRegExpandSz = 2;
+inline constexpr std::uint32_t kRegBinary = 3;
+inline constexpr std::uint32_t kRegDword = 4;
+inline constexpr std::uint32_t kRegLink = 6;
+inline constexpr std::uint32_t kRegMultiSz = 7;
+inline constexpr std::uint32_t kRegQword = 11;
 
 // Access rights (winnt.h values).
-inline constexpr std::uint32_t KEY_QUERY_VALUE = 0x0001;
-inline constexpr std::uint32_t KEY_SET_VALUE = 0x0002;
-inline constexpr std::uint32_t KEY_CREATE_SUB_KEY = 0x0004;
-inline constexpr std::uint32_t KEY_ENUMERATE_SUB_KEYS = 0x0008;
-inline constexpr std::uint32_t KEY_NOTIFY = 0x0010;
-inline constexpr std::uint32_t KEY_CREATE_LINK = 0x0020;
-inline constexpr std::uint32_t DELETE_ACCESS = 0x00010000; // DELETE
-inline constexpr std::uint32_t KEY_READ = 0x00020019;
-inline constexpr std::uint32_t KEY_WRITE = 0x00020006;
-inline constexpr std::uint32_t KEY_ALL_ACCESS = 0x000F003F;
+inline constexpr std::uint32_t kKeyQueryValue = 0x0001;
+inline constexpr std::uint32_t kKeySetValue = 0x0002;
+inline constexpr std::uint32_t kKeyCreateSubKey = 0x0004;
+inline constexpr std::uint32_t kKeyEnumerateSubKeys = 0x0008;
+inline constexpr std::uint32_t kKeyNotify = 0x0010;
+inline constexpr std::uint32_t kKeyCreateLink = 0x0020;
+inline constexpr std::uint32_t kDelete = 0x00010000; // DELETE
+inline constexpr std::uint32_t kKeyRead = 0x00020019;
+inline constexpr std::uint32_t kKeyWrite = 0x00020006;
+inline constexpr std::uint32_t kKeyAllAccess = 0x000F003F;
 
-inline constexpr std::uint32_t REG_OPTION_NON_VOLATILE = 0;
-inline constexpr std::uint32_t REG_OPTION_CREATE_LINK = 0x2;
-inline constexpr std::uint32_t REG_OPTION_OPEN_LINK = 0x8;
+inline constexpr std::uint32_t kRegOptionNonVolatile = 0;
+inline constexpr std::uint32_t kRegOptionCreateLink = 0x2;
+inline constexpr std::uint32_t kRegOptionOpenLink = 0x8;
 
 // The value of a link key that names its target: type REG_LINK, data the
 // target's NT path ("\Registry\Machine\Software\Classes\Foo").
@@ -123,5 +132,13 @@ public:
     virtual bool AnsiToUtf8(const std::string& ansi, std::string* utf8) = 0;
     virtual bool Utf8ToAnsi(const std::string& utf8, std::string* ansi) = 0;
 };
+
+// Closes a key through the registry that handed it out.
+struct KeyCloser {
+    RawRegistry* api = nullptr;
+    void operator()(Key key) const { api->CloseKey(key); }
+};
+// A key of a RawRegistry, closed through it: UniqueKey(key, KeyCloser{&api}).
+using UniqueKey = UniqueHandle<Key, KeyCloser>;
 
 } // namespace tarvex::reg

@@ -1,6 +1,6 @@
-#include "platform/gui/controls.h"
+#include "platform/classes/controls.h"
 
-#include "platform/gui/form.h"
+#include "platform/classes/form.h"
 
 namespace tarvex::gui {
 

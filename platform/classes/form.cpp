@@ -1,6 +1,6 @@
-#include "platform/gui/form.h"
+#include "platform/classes/form.h"
 
-#include "platform/gui/application.h"
+#include "platform/classes/application.h"
 
 namespace tarvex::gui {
 

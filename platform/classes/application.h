@@ -3,7 +3,8 @@
 // handler or the program body.
 #pragma once
 
-#include "platform/gui/form.h"
+#include "platform/classes/form.h"
+#include "platform/gui_backend.h"
 
 #include <cstdint>
 #include <exception>
@@ -14,36 +15,6 @@
 #include <vector>
 
 namespace tarvex::gui {
-
-class TApplication;
-
-// What the application object needs from a windowing system.
-class GuiBackend {
-public:
-    virtual ~GuiBackend() = default;
-    // Prepares the windowing system (common controls, the MAINICON icon).
-    virtual void Initialize() = 0;
-    // A modal message box; returns the button pressed (IDOK, IDCANCEL).
-    virtual int MessageBox(const std::string& text, const std::string& caption,
-                           std::uint32_t flags) = 0;
-    // Makes the main form visible, raising its OnShow through
-    // app.ShowForm() before the window is displayed, then dispatches input
-    // until app.Terminated(). Returns at once when the application was
-    // terminated during OnShow.
-    virtual void Run(TApplication& app, TForm& mainForm) = 0;
-    // Wakes a running loop after a termination request.
-    virtual void Terminate() = 0;
-    // Hides the form and releases whatever window shows it.
-    virtual void HideForm(TForm& form) = 0;
-    // Full path of the program file.
-    virtual std::string ExeName() const = 0;
-    // Shows that the program is busy (the wait cursor) while a handler works
-    // without returning to the loop; false restores the cursor.
-    virtual void SetBusy(bool busy) = 0;
-    // Paints what needs painting and lets the system see the program
-    // respond, from inside a long handler; takes no other input.
-    virtual void KeepPainted() = 0;
-};
 
 class TApplication {
 public:

@@ -1,5 +1,7 @@
 #include "screen_pictures.h"
 
+#include "platform/win32/win32_handles.h"
+
 #include <cstdlib>
 
 namespace tarvex::e2e {
@@ -16,28 +18,23 @@ public:
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
-        dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-        if (dc_ != nullptr && bitmap_ != nullptr) {
-            previous_ = SelectObject(dc_, bitmap_);
+        dc_.Reset(CreateCompatibleDC(nullptr));
+        bitmap_.Reset(CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
+        if (dc_ && bitmap_) {
+            previous_ = SelectObject(dc_.Get(), bitmap_.Get());
         }
     }
+    // The bitmap leaves the DC before either goes.
     ~DibCanvas() {
         if (previous_ != nullptr) {
-            SelectObject(dc_, previous_);
-        }
-        if (bitmap_ != nullptr) {
-            DeleteObject(bitmap_);
-        }
-        if (dc_ != nullptr) {
-            DeleteDC(dc_);
+            SelectObject(dc_.Get(), previous_);
         }
     }
     DibCanvas(const DibCanvas&) = delete;
     DibCanvas& operator=(const DibCanvas&) = delete;
 
     bool Valid() const { return previous_ != nullptr && bits_ != nullptr; }
-    HDC Dc() const { return dc_; }
+    HDC Dc() const { return dc_.Get(); }
     Picture Read() const {
         GdiFlush();
         const auto* first = static_cast<const std::uint32_t*>(bits_);
@@ -52,8 +49,8 @@ public:
 private:
     int width_;
     int height_;
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
+    win32::UniqueMemoryDc dc_;
+    win32::UniqueGdiObject<HBITMAP> bitmap_;
     HGDIOBJ previous_ = nullptr;
     void* bits_ = nullptr;
 };
@@ -67,13 +64,10 @@ Picture CaptureScreenArea(const RECT& area) {
         return Picture();
     }
     DibCanvas canvas(width, height);
-    HDC screen = GetDC(nullptr);
+    const win32::WindowDc screen = win32::BorrowDc(nullptr);
     const bool copied =
-        canvas.Valid() && screen != nullptr &&
-        BitBlt(canvas.Dc(), 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-    if (screen != nullptr) {
-        ReleaseDC(nullptr, screen);
-    }
+        canvas.Valid() && screen &&
+        BitBlt(canvas.Dc(), 0, 0, width, height, screen.Get(), area.left, area.top, SRCCOPY);
     return copied ? canvas.Read() : Picture();
 }
 
@@ -82,10 +76,9 @@ Picture DrawIconOn(HICON icon, int width, int height, COLORREF background) {
     if (!canvas.Valid()) {
         return Picture();
     }
-    HBRUSH brush = CreateSolidBrush(background);
+    const win32::UniqueGdiObject<HBRUSH> brush(CreateSolidBrush(background));
     const RECT all{0, 0, width, height};
-    FillRect(canvas.Dc(), &all, brush);
-    DeleteObject(brush);
+    FillRect(canvas.Dc(), &all, brush.Get());
     DrawIconEx(canvas.Dc(), 0, 0, icon, width, height, 0, nullptr, DI_NORMAL);
     return canvas.Read();
 }

@@ -1,7 +1,7 @@
-#include "platform/gui/application.h"
+#include "platform/classes/application.h"
 
-#include "platform/exception.h"
-#include "platform/gui/message_box.h"
+#include "platform/classes/exception.h"
+#include "platform/message_box.h"
 
 namespace tarvex::gui {
 
@@ -49,7 +49,7 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption,
                              std::uint32_t flags) {
-    return backend_.MessageBox(text, caption, flags);
+    return backend_.ShowMessageBox(text, caption, flags);
 }
 
 std::string TApplication::Title() const {
@@ -77,7 +77,7 @@ std::string TApplication::ErrorReportText(const std::string& message) {
 bool TApplication::HandleException(const std::exception& error) {
     const auto* own = dynamic_cast<const Exception*>(&error);
     const std::string message = own != nullptr ? own->Message() : std::string(error.what());
-    return MessageBox(ErrorReportText(message), Title(), MB_OKCANCEL | MB_ICONERROR) == IDOK;
+    return MessageBox(ErrorReportText(message), Title(), kMbOkCancel | kMbIconError) == kIdOk;
 }
 
 } // namespace tarvex::gui

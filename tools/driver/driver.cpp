@@ -257,16 +257,15 @@ std::string FormatExitReadable(const std::string& program, DWORD exitCode) {
 }
 
 bool CanCreateWindows(std::string* why) {
-    HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
-    if (probe == nullptr) {
+    const win32::UniqueWindow probe(CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                                    nullptr, GetModuleHandleA(nullptr), nullptr));
+    if (!probe) {
         if (why != nullptr) {
             *why = "no window can be created (error " + std::to_string(GetLastError()) +
                    "): Wine needs an X display; set DISPLAY or run under xvfb-run -a";
         }
         return false;
     }
-    DestroyWindow(probe);
     return true;
 }
 
@@ -312,67 +311,53 @@ Process Process::Start(const std::string& program, const std::vector<std::string
         }
         return process;
     }
-    process.process_ = info.hProcess;
-    process.thread_ = info.hThread;
+    process.process_.Reset(info.hProcess);
+    process.thread_.Reset(info.hThread);
     process.id_ = info.dwProcessId;
     return process;
 }
 
 Process::~Process() {
     Kill();
-    Close();
 }
 
 Process::Process(Process&& other) noexcept
-    : process_(std::exchange(other.process_, nullptr)),
-      thread_(std::exchange(other.thread_, nullptr)), id_(std::exchange(other.id_, 0)) {}
+    : process_(std::move(other.process_)), thread_(std::move(other.thread_)),
+      id_(std::exchange(other.id_, 0)) {}
 
 Process& Process::operator=(Process&& other) noexcept {
     if (this != &other) {
         Kill();
-        Close();
-        process_ = std::exchange(other.process_, nullptr);
-        thread_ = std::exchange(other.thread_, nullptr);
+        process_ = std::move(other.process_);
+        thread_ = std::move(other.thread_);
         id_ = std::exchange(other.id_, 0);
     }
     return *this;
 }
 
-void Process::Close() {
-    if (thread_ != nullptr) {
-        CloseHandle(thread_);
-        thread_ = nullptr;
-    }
-    if (process_ != nullptr) {
-        CloseHandle(process_);
-        process_ = nullptr;
-    }
-}
-
 bool Process::Running() const {
-    return process_ != nullptr && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+    return process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT;
 }
 
 bool Process::WaitForExit(milliseconds timeout, DWORD* exitCode) const {
-    if (process_ == nullptr ||
-        WaitForSingleObject(process_, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {
+    if (!process_ ||
+        WaitForSingleObject(process_.Get(), static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {
         return false;
     }
     if (exitCode != nullptr) {
-        GetExitCodeProcess(process_, exitCode);
+        GetExitCodeProcess(process_.Get(), exitCode);
     }
     return true;
 }
 
 bool Process::WaitForIdle(milliseconds timeout) const {
-    return process_ != nullptr &&
-           WaitForInputIdle(process_, static_cast<DWORD>(timeout.count())) == 0;
+    return process_ && WaitForInputIdle(process_.Get(), static_cast<DWORD>(timeout.count())) == 0;
 }
 
 void Process::Kill() {
     if (Running()) {
-        TerminateProcess(process_, 0xDEAD);
-        WaitForSingleObject(process_, 5000);
+        TerminateProcess(process_.Get(), 0xDEAD);
+        WaitForSingleObject(process_.Get(), 5000);
     }
 }
 

@@ -1,6 +1,7 @@
-#include "platform/registry/registry.h"
+#include "platform/classes/registry.h"
 
 #include <array>
+#include <utility>
 
 namespace tarvex {
 
@@ -68,13 +69,13 @@ bool TRegistry::NativeName(const std::string& name, std::string* native) const {
 
 bool TRegistry::IsLink(reg::Key key) {
     // Only the type is asked for, so no data is fetched.
-    std::uint32_t type = reg::REG_NONE;
+    std::uint32_t type = reg::kRegNone;
     const long status = api_.QueryValue(key, reg::kSymbolicLinkValue, &type, nullptr, nullptr);
-    if (status == reg::ERROR_FILE_NOT_FOUND) {
+    if (status == reg::kErrorFileNotFound) {
         return false;
     }
     // A key whose value cannot be asked about may be a link: it counts as one.
-    return status != reg::ERROR_SUCCESS || type == reg::REG_LINK;
+    return status != reg::kErrorSuccess || type == reg::kRegLink;
 }
 
 bool TRegistry::CurrentKeyIsLink() {
@@ -82,45 +83,41 @@ bool TRegistry::CurrentKeyIsLink() {
 }
 
 bool TRegistry::Walk(reg::Key base, const std::vector<std::string>& names, bool canCreate,
-                     std::uint32_t lastAccess, reg::Key* key, bool* own) {
+                     std::uint32_t lastAccess, reg::Key* key, reg::UniqueKey* owned) {
     // A path below a link key, even one opened as itself, leads into its
     // target. The current key may be one; a root never is.
     if (!names.empty() && base == current_ && IsLink(base)) {
         return false;
     }
     reg::Key at = base;
-    bool atIsOwn = false;
-    const auto release = [&] {
-        if (atIsOwn) {
-            api_.CloseKey(at);
-        }
-    };
+    reg::UniqueKey held(0, reg::KeyCloser{&api_}); // at, when it is a handle of its own
     for (std::size_t i = 0; i < names.size(); ++i) {
         const bool last = i + 1 == names.size();
         // A key on the way is only looked at (is it a link?) and, when keys
         // are to be made, made below.
         const std::uint32_t access =
-            last ? lastAccess : reg::KEY_QUERY_VALUE | (canCreate ? reg::KEY_CREATE_SUB_KEY : 0u);
+            last ? lastAccess : reg::kKeyQueryValue | (canCreate ? reg::kKeyCreateSubKey : 0u);
         reg::Key next = 0;
-        long status = api_.OpenKey(at, names[i], reg::REG_OPTION_OPEN_LINK, access, &next);
-        if (status == reg::ERROR_FILE_NOT_FOUND && canCreate) {
+        long status = api_.OpenKey(at, names[i], reg::kRegOptionOpenLink, access, &next);
+        if (status == reg::kErrorFileNotFound && canCreate) {
             // Should a link appear under this name meanwhile, it is opened
             // as itself, not followed.
-            status = api_.CreateKey(at, names[i], reg::REG_OPTION_OPEN_LINK, access, &next);
+            status = api_.CreateKey(at, names[i], reg::kRegOptionOpenLink, access, &next);
         }
-        release();
-        if (status != reg::ERROR_SUCCESS) {
+        held.Reset();
+        if (status != reg::kErrorSuccess) {
             return false;
         }
         at = next;
-        atIsOwn = !reg::IsPredefinedKey(next);
+        if (!reg::IsPredefinedKey(next)) {
+            held.Reset(next);
+        }
         if (!last && IsLink(at)) {
-            release();
             return false;
         }
     }
     *key = at;
-    *own = atIsOwn;
+    *owned = std::move(held);
     return true;
 }
 
@@ -132,17 +129,17 @@ bool TRegistry::OpenKey(const NativePath& path, bool canCreate) {
     }
     const std::vector<std::string> names = SplitNames(apiPath);
     reg::Key opened = 0;
+    reg::UniqueKey owned;
     if (names.empty()) {
         // The key the path counts from, opened anew.
         const long status =
-            canCreate ? api_.CreateKey(base, "", reg::REG_OPTION_OPEN_LINK, access_, &opened)
-                      : api_.OpenKey(base, "", reg::REG_OPTION_OPEN_LINK, access_, &opened);
-        if (status != reg::ERROR_SUCCESS) {
+            canCreate ? api_.CreateKey(base, "", reg::kRegOptionOpenLink, access_, &opened)
+                      : api_.OpenKey(base, "", reg::kRegOptionOpenLink, access_, &opened);
+        if (status != reg::kErrorSuccess) {
             return false;
         }
     } else {
-        bool own = false;
-        if (!Walk(base, names, canCreate, access_, &opened, &own)) {
+        if (!Walk(base, names, canCreate, access_, &opened, &owned)) {
             return false;
         }
     }
@@ -150,6 +147,7 @@ bool TRegistry::OpenKey(const NativePath& path, bool canCreate) {
     // rather than leaked; nothing refers to it any more.
     CloseKey();
     current_ = opened;
+    owned.Release(); // the current key now
     return true;
 }
 
@@ -164,8 +162,8 @@ bool TRegistry::OpenKeyReadOnly(const std::string& path) {
         return false;
     }
     reg::Key opened = 0;
-    if (api_.OpenKey(BaseKeyFor(native->text), ApiPath(native->text), 0, reg::KEY_READ, &opened) !=
-        reg::ERROR_SUCCESS) {
+    if (api_.OpenKey(BaseKeyFor(native->text), ApiPath(native->text), 0, reg::kKeyRead, &opened) !=
+        reg::kErrorSuccess) {
         return false;
     }
     CloseKey();
@@ -186,22 +184,22 @@ RegText TRegistry::ReadText(const std::string& name) {
         return {}; // a name the registry cannot spell names no value
     }
     std::string data(kUsualValueSize, '\0');
-    std::uint32_t type = reg::REG_NONE;
+    std::uint32_t type = reg::kRegNone;
     std::uint32_t size = kUsualValueSize;
     long status = api_.QueryValue(current_, nativeName, &type,
                                   reinterpret_cast<std::uint8_t*>(data.data()), &size);
-    while (status == reg::ERROR_MORE_DATA) {
+    while (status == reg::kErrorMoreData) {
         data.assign(size, '\0');
         status = api_.QueryValue(current_, nativeName, &type,
                                  reinterpret_cast<std::uint8_t*>(data.data()), &size);
     }
-    if (status != reg::ERROR_SUCCESS) {
+    if (status != reg::kErrorSuccess) {
         // Missing, or there but not to be had: the type and size tell.
-        if (api_.QueryValue(current_, nativeName, &type, nullptr, &size) != reg::ERROR_SUCCESS ||
+        if (api_.QueryValue(current_, nativeName, &type, nullptr, &size) != reg::kErrorSuccess ||
             size == 0) {
             return {};
         }
-        if (type != reg::REG_SZ && type != reg::REG_EXPAND_SZ) {
+        if (type != reg::kRegSz && type != reg::kRegExpandSz) {
             throw ERegistryException(Quoted("Invalid registry data type: \"%s\"", name));
         }
         throw ERegistryException(Quoted("Failed to get data for value \"%s\"", name));
@@ -209,7 +207,7 @@ RegText TRegistry::ReadText(const std::string& name) {
     if (size == 0) {
         return {};
     }
-    if (type != reg::REG_SZ && type != reg::REG_EXPAND_SZ) {
+    if (type != reg::kRegSz && type != reg::kRegExpandSz) {
         throw ERegistryException(Quoted("Invalid registry data type: \"%s\"", name));
     }
     data.resize(size);
@@ -233,7 +231,7 @@ void TRegistry::WriteString(const std::string& name, const std::string& text) {
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.c_str());
     const auto size = static_cast<std::uint32_t>(data.size() + 1); // with the terminating zero
-    if (api_.SetValue(current_, nativeName, reg::REG_SZ, bytes, size) != reg::ERROR_SUCCESS) {
+    if (api_.SetValue(current_, nativeName, reg::kRegSz, bytes, size) != reg::kErrorSuccess) {
         throw ERegistryException(Quoted("Failed to set data for value \"%s\"", name));
     }
 }
@@ -265,7 +263,7 @@ bool TRegistry::GetNativeKeyNames(std::vector<std::string>& names) {
     const reg::Key key = current_ != 0 ? current_ : root_;
     std::uint32_t count = 0;
     std::uint32_t maxLen = 0;
-    if (api_.QueryInfoKey(key, &count, &maxLen) != reg::ERROR_SUCCESS) {
+    if (api_.QueryInfoKey(key, &count, &maxLen) != reg::kErrorSuccess) {
         return false;
     }
     names.reserve(count);
@@ -273,10 +271,10 @@ bool TRegistry::GetNativeKeyNames(std::vector<std::string>& names) {
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string name;
         const long status = api_.EnumKey(key, i, &name);
-        if (status == reg::ERROR_NO_MORE_ITEMS) {
+        if (status == reg::kErrorNoMoreItems) {
             break; // keys were deleted since the count was taken
         }
-        if (status == reg::ERROR_SUCCESS) {
+        if (status == reg::kErrorSuccess) {
             names.push_back(std::move(name));
         } else {
             complete = false;
@@ -288,7 +286,7 @@ bool TRegistry::GetNativeKeyNames(std::vector<std::string>& names) {
 bool TRegistry::GetDataInfo(const std::string& name, std::uint32_t* type, std::uint32_t* size) {
     std::string nativeName;
     return NativeName(name, &nativeName) &&
-           api_.QueryValue(current_, nativeName, type, nullptr, size) == reg::ERROR_SUCCESS;
+           api_.QueryValue(current_, nativeName, type, nullptr, size) == reg::kErrorSuccess;
 }
 
 bool TRegistry::DeleteKey(const NativePath& path) {
@@ -297,26 +295,19 @@ bool TRegistry::DeleteKey(const NativePath& path) {
     std::vector<std::string> names = SplitNames(apiPath);
     if (names.empty() || apiPath.front() == '\\') {
         // The key of the base handle itself, or a path the API refuses.
-        return api_.DeleteKey(base, apiPath) == reg::ERROR_SUCCESS;
+        return api_.DeleteKey(base, apiPath) == reg::kErrorSuccess;
     }
     const std::string last = names.back();
     names.pop_back();
     reg::Key parent = base;
-    bool own = false;
-    if (!Walk(base, names, false, reg::KEY_QUERY_VALUE, &parent, &own)) {
+    reg::UniqueKey owned;
+    if (!Walk(base, names, false, reg::kKeyQueryValue, &parent, &owned)) {
         return false;
     }
     if (!reg::IsPredefinedKey(parent) && IsLink(parent)) {
-        if (own) {
-            api_.CloseKey(parent);
-        }
         return false; // the key the last name is looked up in is a link
     }
-    const bool deleted = api_.DeleteKey(parent, last) == reg::ERROR_SUCCESS;
-    if (own) {
-        api_.CloseKey(parent);
-    }
-    return deleted;
+    return api_.DeleteKey(parent, last) == reg::kErrorSuccess;
 }
 
 bool TRegistry::DeleteKey(const std::string& path) {

@@ -4,8 +4,9 @@
 // message boxes with and without a form, and the end of the loop. Steps run
 // from thread timers inside the backend's own message loop; message boxes
 // are answered the same way.
-#include "platform/exception.h"
-#include "platform/gui/application.h"
+#include "platform/classes/application.h"
+#include "platform/classes/exception.h"
+#include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_platform.h"
 
 #include <windows.h>
@@ -19,7 +20,8 @@
 #include <string>
 #include <vector>
 
-// winuser.h's macro would rename TApplication::MessageBox.
+// The tests call TApplication::MessageBox, whose name the class library
+// keeps; winuser.h's macro of that name would rename the call.
 #undef MessageBox
 
 namespace tarvex {
@@ -294,12 +296,11 @@ TEST_F(Win32Gui, CreatesTheControlsInTabOrderWithTheirIdsStylesAndPlaces) {
                     shown += c;
                 }
             }
-            HDC dc = GetDC(box);
-            HGDIOBJ old = SelectObject(dc, font);
+            const win32::WindowDc dc = win32::BorrowDc(box);
+            HGDIOBJ old = SelectObject(dc.Get(), font);
             SIZE text{};
-            GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &text);
-            SelectObject(dc, old);
-            ReleaseDC(box, dc);
+            GetTextExtentPoint32A(dc.Get(), shown.c_str(), static_cast<int>(shown.size()), &text);
+            SelectObject(dc.Get(), old);
             const int needed = text.cx + GetSystemMetrics(SM_CXMENUCHECK);
             EXPECT_EQ(rect.left, 8);
             EXPECT_GE(rect.right - rect.left, needed);
@@ -437,7 +438,7 @@ TEST_F(Win32Gui, BoxesBelongToTheVisibleFormAndStillWorkAfterTheLoopEnded) {
               [&] { SendMessageA(ChildOf("E&xit"), BM_CLICK, 0, 0); }});
     app.reset(); // hides and destroys the form
 
-    const int after = backend->MessageBox("After the loop", "Tarvex", MB_OKCANCEL);
+    const int after = backend->ShowMessageBox("After the loop", "Tarvex", MB_OKCANCEL);
 
     EXPECT_EQ(during, IDCANCEL);
     EXPECT_EQ(after, IDCANCEL) << "a box after the loop must wait for its answer";
@@ -451,7 +452,7 @@ TEST(Win32GuiWithoutForms, ShowsMessageBoxesBeforeAnyInitialisation) {
     const auto backend = win32::CreateGuiBackend();
     BoxAnswerer answerer(IDOK);
 
-    const int answer = backend->MessageBox("Invalid parameter: x", "Error:", MB_OK);
+    const int answer = backend->ShowMessageBox("Invalid parameter: x", "Error:", MB_OK);
 
     EXPECT_EQ(answer, IDOK);
     ASSERT_EQ(answerer.boxes.size(), 1u);
