@@ -13,7 +13,11 @@
 #   - the format check and the check that tarvex.exe is a 32-bit GUI program
 #     as one each;
 #   - a step that fails before its tests can run (installing the tools, a
-#     build, a CTest run that ends without its summary) as one failure.
+#     configure or build step of a workflow, a CTest run that ends without
+#     its summary) as one failure.
+#
+# Each configuration is one `cmake --workflow` of CMakePresets.json:
+# configure, build and, where it has tests, CTest.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,8 +45,9 @@ step() {
   "$@" || { count 0 1 "$what"; return 1; }
 }
 
-# run_ctest WHAT COMMAND...: runs CTest and counts its tests from its summary
-# ("83% tests passed, 1 tests failed out of 6").
+# run_ctest WHAT COMMAND...: runs a workflow that ends in CTest and counts
+# its tests from CTest's summary ("83% tests passed, 1 tests failed out of
+# 6"). A workflow that stops at its configure or build step prints none.
 run_ctest() {
   local what=$1 log
   shift
@@ -54,7 +59,7 @@ run_ctest() {
   if [[ $summary =~ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+) ]]; then
     count $((BASH_REMATCH[2] - BASH_REMATCH[1])) "${BASH_REMATCH[1]}" "$what"
   else
-    echo "$what: CTest ended without its summary"
+    echo "$what: ended without CTest's summary (configure, build or CTest failed)"
     count 0 1 "$what"
   fi
 }
@@ -85,25 +90,18 @@ echo "== format"
 check format scripts/check-format.sh
 
 echo "== native"
-step "native build" cmake --preset native >/dev/null &&
-  step "native build" cmake --build --preset native &&
-  run_ctest native ctest --preset native
+run_ctest native cmake --workflow --preset native
 
 echo "== native with AddressSanitizer and UndefinedBehaviorSanitizer"
-step "sanitizer build" cmake --preset native-asan >/dev/null &&
-  step "sanitizer build" cmake --build --preset native-asan &&
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_ctest sanitizers ctest --preset native-asan
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_ctest sanitizers cmake --workflow --preset native-asan
 
 echo "== win32 (i686 release)"
-step "win32 build" cmake --preset win32 >/dev/null &&
-  step "win32 build" cmake --build --preset win32 &&
+step "win32 build" cmake --workflow --preset win32 &&
   check "win32 program kind" is_i686_gui_program
 
 echo "== win64 (under Wine)"
-step "win64 build" cmake --preset win64 >/dev/null &&
-  step "win64 build" cmake --build --preset win64 &&
-  run_ctest Wine xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset win64
+run_ctest Wine xvfb-run -a -s "-screen 0 1024x768x24" cmake --workflow --preset win64
 
 echo "== fuzz (libFuzzer, about a minute per target)"
 run_fuzz
