@@ -112,8 +112,8 @@ struct Node : std::enable_shared_from_this<Node> {
                                 });
     }
 
-    Node* Child(std::string_view name) const {
-        const std::string foldedName = Folded(name);
+    Node* Child(std::string_view childName) const {
+        const std::string foldedName = Folded(childName);
         const auto at = LowerBound(foldedName);
         return at != children.end() && (*at)->folded == foldedName ? at->get() : nullptr;
     }

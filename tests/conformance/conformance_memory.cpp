@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                       });
                   },
                   kDeleteSub, kErrorAccessDenied}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST(MemoryFaultHook, SeesEachCallAfterItIsRecordedAndCanBeRemoved) {
     MemoryRegistry store;

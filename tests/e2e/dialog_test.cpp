@@ -498,8 +498,8 @@ TEST_P(DialogLeave, EndsWithStatusZeroAndLeavesTheRegistryAlone) {
 INSTANTIATE_TEST_SUITE_P(Ways, DialogLeave,
                          ::testing::Values(Leave::ExitButton, Leave::CloseMessage,
                                            Leave::CloseCommand),
-                         [](const ::testing::TestParamInfo<Leave>& info) -> std::string {
-                             switch (info.param) {
+                         [](const ::testing::TestParamInfo<Leave>& instance) -> std::string {
+                             switch (instance.param) {
                              case Leave::ExitButton:
                                  return "ExitButton";
                              case Leave::CloseMessage:
@@ -554,8 +554,8 @@ TEST_P(DialogRegistryError, IsReportedBeforeTheDialogShows) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, DialogRegistryError,
                          ::testing::Values(Answer::Cancel, Answer::Ok),
-                         [](const ::testing::TestParamInfo<Answer>& info) {
-                             return AnswerName(info.param);
+                         [](const ::testing::TestParamInfo<Answer>& instance) {
+                             return AnswerName(instance.param);
                          });
 
 } // namespace

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                        Registered(".qpi"),
                        NotRegistered(".foo"),
                        NoValue(8, "-c")}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST(CommandLineTest, EachBoxCarriesTheIconOfItsCaption) {
     ProgramHarness h;
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Nothing to delete..."}}},
         InexactCase{"ShortArgumentsShowAsConverted", "-?", false, {NoValue(1, "-?")}},
         InexactCase{"AnExactQuestionMarkIsAName", "-c.p?s", true, {Registered(".p?s")}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST(CommandLineTest, AnInexactArgumentTakesNothingFromTheNextOne) {
     ProgramHarness h;

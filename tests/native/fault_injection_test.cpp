@@ -445,7 +445,7 @@ TEST_P(FaultInjection, EachFailingCallShowsAnAllowedBoxAndTouchesOnlyTheAssociat
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, FaultInjection, ::testing::ValuesIn(Scenarios()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& instance) { return instance.param.name; });
 
 // After a fault in one switch the next argument still works from the root:
 // its check says exactly what a fresh check of the registry says.
@@ -504,7 +504,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        s.AddKey(kExtensionKey + "\\ShellNew");
                                    },
                                    {"-u.qpi", "-c.qpi"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 // When the look-up for a shared ProgID cannot read the root's subkey list,
 // or cannot open or read another extension key, the remove routine cannot

@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ".qpi", false},
         Fixture{"ExtensionNamingAKeyBelowAnother",
                 [](MemoryRegistry& s) { PutAssociation(s, ".x\\.qpi", "P"); }, ".x\\.qpi", false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST_F(IsAssociatedTest, ExtensionWithABackslashOpensNothing) {
     PutAssociation(store, "Q\\.qpi", "P");
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Values, IsAssociatedErrors,
                          ::testing::Values(DwordCase{"OnTheExtensionKey", ".qpi"},
                                            DwordCase{"OnTheCommandKey",
                                                      "QuorvenProject\\shell\\open\\command"}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& instance) { return instance.param.name; });
 
 TEST_F(IsAssociatedTest, DataThatCannotBeFetchedRaisesTheRegistryError) {
     Complete(store);

@@ -24,15 +24,15 @@ std::vector<bool> Ticks(const TfrmMain& form) {
     return ticks;
 }
 
-std::vector<bool> TicksOf(std::initializer_list<int> indexes) {
+std::vector<bool> TicksOf(std::initializer_list<std::size_t> indexes) {
     std::vector<bool> ticks(kFileTypes.size(), false);
-    for (int i : indexes) {
+    for (std::size_t i : indexes) {
         ticks[i] = true;
     }
     return ticks;
 }
 
-void Tick(TfrmMain& form, int index, bool checked) {
+void Tick(TfrmMain& form, std::size_t index, bool checked) {
     form.CheckBoxFor(kFileTypes[index]).SetChecked(checked);
 }
 
@@ -92,14 +92,14 @@ TEST(MainFormTest, StoredFormPropertiesAndComponents) {
 
 struct RefreshCase {
     std::string name;
-    std::vector<int> associated;
+    std::vector<std::size_t> associated;
 };
 
 class RefreshTest : public ::testing::TestWithParam<RefreshCase> {};
 
 TEST_P(RefreshTest, EachBoxIsTickedExactlyWhenItsExtensionIsAssociated) {
     ProgramHarness h;
-    for (int i : GetParam().associated) {
+    for (std::size_t i : GetParam().associated) {
         PutAssociation(h.store, kFileTypes[i]);
     }
     std::vector<bool> shown;
@@ -109,7 +109,7 @@ TEST_P(RefreshTest, EachBoxIsTickedExactlyWhenItsExtensionIsAssociated) {
     };
     EXPECT_EQ(h.Run({}), 0);
     std::vector<bool> expected(kFileTypes.size(), false);
-    for (int i : GetParam().associated) {
+    for (std::size_t i : GetParam().associated) {
         expected[i] = true;
     }
     EXPECT_EQ(shown, expected);
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Associations, RefreshTest,
                          ::testing::Values(RefreshCase{"None", {}}, RefreshCase{"OnlyPas", {4}},
                                            RefreshCase{"OnlyPp", {5}},
                                            RefreshCase{"All", {0, 1, 2, 3, 4, 5, 6}}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& instance) { return instance.param.name; });
 
 TEST(MainFormTest, AnyCompleteAssociationTicksItsBox) {
     ProgramHarness h;
@@ -164,7 +164,7 @@ TEST(ApplyTest, OnlyPasLeftTickedRemovesAndSetsInTableOrderThenNotifiesOnceAndRe
     std::vector<std::string> actions;
     std::vector<bool> after;
     h.gui.script = [&](gui::TApplication& app, gui::TForm& form) {
-        for (int i : {0, 1, 2, 3, 5, 6}) {
+        for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u}) {
             Tick(Form(form), i, false);
         }
         h.store.ClearCalls();
@@ -255,7 +255,7 @@ TEST(ApplyTest, ApplyWithoutChangesRemovesNothing) {
 TEST(ApplyTest, BoxesTheRefreshNeverReachedLeadToNoRemoval) {
     ProgramHarness h;
     PutDword(h.store, Hkcr(".qfm"));
-    for (int i : {4, 5, 6}) {
+    for (std::size_t i : {4u, 5u, 6u}) {
         PutAssociation(h.store, kFileTypes[i]);
     }
     const auto before = h.store.Dump();
@@ -292,7 +292,7 @@ TEST(ApplyTest, SevenRemovalsMakeOnePassAndEqualSevenSingleRemovals) {
     ProgramHarness h;
     build(h.store);
     h.gui.script = [&](gui::TApplication& app, gui::TForm& form) {
-        for (int i = 0; i < 7; ++i) {
+        for (std::size_t i = 0; i < kFileTypes.size(); ++i) {
             Tick(Form(form), i, false);
         }
         h.store.ClearCalls();
@@ -403,7 +403,7 @@ TEST(ApplyTest, CancelOnAnApplyErrorEndsTheProgram) {
 
 TEST(RefreshTest, RegistryErrorAtQfmLeavesTheLaterBoxesAsTheyWere) {
     ProgramHarness h;
-    for (int i : {0, 2, 4, 6}) {
+    for (std::size_t i : {0u, 2u, 4u, 6u}) {
         PutAssociation(h.store, kFileTypes[i]);
     }
     PutDword(h.store, Hkcr(".qfm"));
@@ -458,7 +458,7 @@ TEST_P(DialogEndTest, EndsWithStatusZeroChangingNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, DialogEndTest,
                          ::testing::Values(EndCase{"Exit", true}, EndCase{"CloseButton", false}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& instance) { return instance.param.name; });
 
 TEST(MainFormTest, TheFormsRegistryObjectLivesFromShowToDestroy) {
     ProgramHarness h;
@@ -486,7 +486,7 @@ namespace {
 TEST(ApplyTest, AllTickedWritesExactlyTheSevenLayouts) {
     ProgramHarness h;
     h.gui.script = [&](gui::TApplication& app, gui::TForm& form) {
-        for (int i = 0; i < 7; ++i) {
+        for (std::size_t i = 0; i < kFileTypes.size(); ++i) {
             Tick(Form(form), i, true);
         }
         ClickButton(app, *Form(form).btnSET);

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ForeignCase{"AnotherExtensionKey", ".inc", ".qpi"},
                       ForeignCase{"AnotherExtensionKeyInOtherCase", ".qfm", ".QPI"},
                       ForeignCase{"AKeyInsideOurProgId", ".qpk", "QuorvenProject\\shell"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 struct SharingCase {
     std::string name;
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         SharingCase{"ZeroBeforeTheName", Text("\0QuorvenProject\0"s), false},
         SharingCase{"ADword", {reg::kRegDword, {1, 0, 0, 0}}, false},
         SharingCase{"NoValue", {reg::kRegNone, {}}, false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST(SharedProgIdTest, AnExtensionKeyThatCannotBeReadKeepsTheProgId) {
     MemoryRegistry store;

@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    false,
                    {"HKCR\\.qpi", "HKCR\\.qpi\\[] = 1:51756f7276656e50726f6a65637400"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST_F(RemoveTest, AProgIdNamedByAnotherExtensionIsSpared) {
     PutAssociation(store, kFileTypes[4]); // .pas -> QuorvenUnit

@@ -154,16 +154,16 @@ TEST_F(SetAssociationTest, EmptyTextsAreWrittenAsEmptyStrings) {
 
 // The key of each step refused in turn: what stays and what is not created.
 class SetAssociationFailure : public SetAssociationTest,
-                              public ::testing::WithParamInterface<int> {};
+                              public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(SetAssociationFailure, StopsAtTheFirstKeyThatCannotBeOpenedOrCreated) {
     const std::vector<std::string> keys{".qpi", "QuorvenProject", "QuorvenProject\\DefaultIcon",
                                         "QuorvenProject\\shell\\open",
                                         "QuorvenProject\\shell\\open\\command"};
-    const int failing = GetParam();
+    const std::size_t failing = GetParam();
     store.DenyAccess(Hkcr(keys[failing]));
     EXPECT_FALSE(Set(".qpi"));
-    for (int i = 0; i < static_cast<int>(keys.size()); ++i) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
         const bool written = store.GetString(Hkcr(keys[i])).has_value();
         EXPECT_EQ(written, i < failing) << keys[i];
         if (i > failing && keys[i].find("shell") == std::string::npos) {
@@ -176,7 +176,7 @@ TEST_P(SetAssociationFailure, StopsAtTheFirstKeyThatCannotBeOpenedOrCreated) {
     ExpectCleanState();
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, SetAssociationFailure, ::testing::Range(0, 5));
+INSTANTIATE_TEST_SUITE_P(Steps, SetAssociationFailure, ::testing::Range<std::size_t>(0, 5));
 
 TEST_F(SetAssociationTest, RefusedCreationOfAMissingKeyFails) {
     store.RefuseCreate(Hkcr("QuorvenProject\\DefaultIcon"));

@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                    kOk,
                    {SetOk(".qpi")},
                    {{".foo", ""}}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST(SwitchesErrorTest, ARegistryErrorInASwitchShowsNoBoxOfItsOwnAndNotifiesNothing) {
     ProgramHarness h;

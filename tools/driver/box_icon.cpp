@@ -63,7 +63,8 @@ std::string RecogniseBoxIcon(HWND box, std::chrono::milliseconds patience) {
         return "?";
     }
     // Up to one pixel in 32 may differ (smoothing, a cursor passing by).
-    const std::size_t tolerance = static_cast<std::size_t>(width) * height / 32;
+    const std::size_t tolerance =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) / 32;
     const auto deadline = std::chrono::steady_clock::now() + patience;
     for (;;) {
         // Shown is not yet painted: look again until a system icon matches.

@@ -527,7 +527,7 @@ bool TitleBarShowsIcon(HWND window, HICON icon, milliseconds patience) {
             }
         }
     }
-    if (opaque.size() < static_cast<std::size_t>(width) * height / 4) {
+    if (opaque.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) / 4) {
         return false; // too little of it to be recognised
     }
     const Clock::time_point deadline = Clock::now() + patience;

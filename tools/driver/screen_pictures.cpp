@@ -39,7 +39,9 @@ public:
         GdiFlush();
         const auto* first = static_cast<const std::uint32_t*>(bits_);
         Picture picture{
-            width_, height_, {first, first + static_cast<std::size_t>(width_) * height_}};
+            width_,
+            height_,
+            {first, first + static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)}};
         for (auto& pixel : picture.pixels) {
             pixel &= 0x00FFFFFFu;
         }
