@@ -100,36 +100,37 @@ bool StringDataToUtf8(const std::vector<BYTE>& data, std::string* utf8) {
     return false;
 }
 
+// Opens or creates a key by its UTF-8 path: getKey is given the path in
+// UTF-16 and returns a status; on success the key it got goes to *result.
+template <class GetKeyByWideName>
+long OpenByWideName(const std::string& subKey, reg::Key* result, GetKeyByWideName getKey) {
+    std::wstring wide;
+    if (!ToWideName(subKey, &wide)) {
+        return ERROR_NO_UNICODE_TRANSLATION;
+    }
+    HKEY key = nullptr;
+    const LSTATUS status = getKey(wide.c_str(), &key);
+    if (status == ERROR_SUCCESS) {
+        *result = FromHkey(key);
+    }
+    return status;
+}
+
 class Win32Registry final : public reg::RawRegistry {
 public:
     long OpenKey(reg::Key parent, const std::string& subKey, std::uint32_t options,
                  std::uint32_t access, reg::Key* result) override {
-        std::wstring wide;
-        if (!ToWideName(subKey, &wide)) {
-            return ERROR_NO_UNICODE_TRANSLATION;
-        }
-        HKEY opened = nullptr;
-        const LSTATUS status =
-            RegOpenKeyExW(ToHkey(parent), wide.c_str(), options, access, &opened);
-        if (status == ERROR_SUCCESS) {
-            *result = FromHkey(opened);
-        }
-        return status;
+        return OpenByWideName(subKey, result, [&](const wchar_t* wide, HKEY* opened) {
+            return RegOpenKeyExW(ToHkey(parent), wide, options, access, opened);
+        });
     }
 
     long CreateKey(reg::Key parent, const std::string& subKey, std::uint32_t options,
                    std::uint32_t access, reg::Key* result) override {
-        std::wstring wide;
-        if (!ToWideName(subKey, &wide)) {
-            return ERROR_NO_UNICODE_TRANSLATION;
-        }
-        HKEY created = nullptr;
-        const LSTATUS status = RegCreateKeyExW(ToHkey(parent), wide.c_str(), 0, nullptr, options,
-                                               access, nullptr, &created, nullptr);
-        if (status == ERROR_SUCCESS) {
-            *result = FromHkey(created);
-        }
-        return status;
+        return OpenByWideName(subKey, result, [&](const wchar_t* wide, HKEY* created) {
+            return RegCreateKeyExW(ToHkey(parent), wide, 0, nullptr, options, access, nullptr,
+                                   created, nullptr);
+        });
     }
 
     long QueryValue(reg::Key key, const std::string& name, std::uint32_t* type, std::uint8_t* data,
