@@ -1,5 +1,7 @@
 #include "platform/classes/registry.h"
 
+#include "platform/key_path.h"
+
 #include <array>
 #include <utility>
 
@@ -13,21 +15,6 @@ std::string Quoted(const char* format, const std::string& name) {
     const auto at = text.find("%s");
     text.replace(at, 2, name);
     return text;
-}
-
-// The names of an API path: empty names between separators are skipped,
-// as the API skips them.
-std::vector<std::string> SplitNames(const std::string& path) {
-    std::vector<std::string> names;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('\\', start), path.size());
-        if (end > start) {
-            names.push_back(path.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return names;
 }
 
 // A read into this much room takes one call for nearly every value.
@@ -127,7 +114,7 @@ bool TRegistry::OpenKey(const NativePath& path, bool canCreate) {
     if (!apiPath.empty() && apiPath.front() == '\\') {
         return false; // the API refuses a path that begins with "\"
     }
-    const std::vector<std::string> names = SplitNames(apiPath);
+    const std::vector<std::string> names = reg::KeyPathNames(apiPath);
     reg::Key opened = 0;
     reg::UniqueKey owned;
     if (names.empty()) {
@@ -292,7 +279,7 @@ bool TRegistry::GetDataInfo(const std::string& name, std::uint32_t* type, std::u
 bool TRegistry::DeleteKey(const NativePath& path) {
     const reg::Key base = BaseKeyFor(path.text);
     const std::string apiPath = ApiPath(path.text);
-    std::vector<std::string> names = SplitNames(apiPath);
+    std::vector<std::string> names = reg::KeyPathNames(apiPath);
     if (names.empty() || apiPath.front() == '\\') {
         // The key of the base handle itself, or a path the API refuses.
         return api_.DeleteKey(base, apiPath) == reg::kErrorSuccess;

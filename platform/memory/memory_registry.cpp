@@ -8,6 +8,7 @@
 // one opened as itself. Names and string data are UTF-8.
 #include "platform/memory/memory_registry.h"
 
+#include "platform/key_path.h"
 #include "platform/memory/memory_text.h"
 
 #include <algorithm>
@@ -71,20 +72,6 @@ std::string Folded(std::string_view text) {
 bool IsStringType(std::uint32_t type) {
     return type == reg::kRegSz || type == reg::kRegExpandSz || type == reg::kRegMultiSz ||
            type == reg::kRegLink;
-}
-
-// The names of a path, each a copy of its own.
-std::vector<std::string> SplitPath(std::string_view path) {
-    std::vector<std::string> names;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('\\', start), path.size());
-        if (end > start) {
-            names.emplace_back(path.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return names;
 }
 
 struct NamedValue {
@@ -275,7 +262,7 @@ struct MemoryRegistry::Impl {
         if (!subKey.empty() && subKey.front() == '\\') {
             return reg::kErrorBadPathname;
         }
-        *names = SplitPath(subKey);
+        *names = reg::KeyPathNames(subKey);
         for (const std::string& name : *names) {
             if (Utf16Length(name) > kLongestAcceptedName) {
                 return reg::kErrorInvalidParameter;
@@ -313,7 +300,7 @@ struct MemoryRegistry::Impl {
                 continue;
             }
             *root = roots[i].get();
-            *names = SplitPath(std::string_view(target).substr(prefix.size()));
+            *names = reg::KeyPathNames(std::string_view(target).substr(prefix.size()));
             return true;
         }
         return false;
@@ -456,7 +443,7 @@ struct MemoryRegistry::Impl {
         if (!subKey.empty() && subKey.front() == '\\') {
             return base.node->path + subKey;
         }
-        const auto names = SplitPath(subKey);
+        const auto names = reg::KeyPathNames(subKey);
         Node* node = base.node;
         const std::size_t found = base.node->deleted ? 0 : Walk(node, names);
         std::string path = node->path;
@@ -498,7 +485,7 @@ struct MemoryRegistry::Impl {
     };
 
     TestPath ParseTestPath(const std::string& path) const {
-        auto names = SplitPath(path);
+        auto names = reg::KeyPathNames(path);
         if (!names.empty()) {
             const std::string rootName = Folded(names.front());
             for (std::size_t i = 0; i < kRoots.size(); ++i) {
