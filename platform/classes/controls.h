@@ -32,18 +32,24 @@ public:
     virtual void SetChecked(bool checked) = 0;
 };
 
-class TControl : public TObject {
+// What a form and each of its controls have alike: a name, a caption, and a
+// place and size in pixels.
+class TPlacedObject : public TObject {
 public:
-    explicit TControl(TForm& owner) : owner_(owner) {}
-
-    TForm& Owner() const { return owner_; }
-
     std::string Name;
     std::string Caption;
     int Left = 0;
     int Top = 0;
     int Width = 0;
     int Height = 0;
+};
+
+class TControl : public TPlacedObject {
+public:
+    explicit TControl(TForm& owner) : owner_(owner) {}
+
+    TForm& Owner() const { return owner_; }
+
     int TabOrder = 0;
     bool TabStop = true;
     bool ParentFont = true;

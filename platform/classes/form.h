@@ -22,7 +22,7 @@ inline constexpr unsigned biMinimize = 2;
 inline constexpr unsigned biMaximize = 4;
 inline constexpr unsigned biHelp = 8;
 
-class TForm : public TObject {
+class TForm : public TPlacedObject {
 public:
     explicit TForm(TApplication& application) : application_(application) {}
     ~TForm() override = default;
@@ -49,12 +49,6 @@ public:
     void DoShow();    // raises OnShow
     void DoDestroy(); // raises OnDestroy
 
-    std::string Name;
-    std::string Caption;
-    int Left = 0;
-    int Top = 0;
-    int Width = 0;
-    int Height = 0;
     int ClientWidth = 0;
     int ClientHeight = 0;
     TPosition Position = TPosition::poDesigned;
