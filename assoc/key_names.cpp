@@ -1,8 +1,5 @@
 #include "assoc/key_names.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace tarvex {
 
 std::string ExtensionKeyPath(std::string extension) {
@@ -31,10 +28,7 @@ std::optional<std::string> ProgIdKeyName(const std::string& progId) {
 }
 
 bool SameKeyName(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
+    return FoldedKeyName(a) == FoldedKeyName(b);
 }
 
 std::string FoldedKeyName(std::string name) {

@@ -15,10 +15,6 @@ bool KeyExists(TRegistry& reg, const std::string& path) {
     return exists;
 }
 
-} // namespace
-
-namespace {
-
 // The tree deletion over the registry's own names, so that a subkey whose
 // name the code page cannot spell is deleted like any other. A link key is
 // opened as itself (it has no subkeys then) and deleted; its target is never
