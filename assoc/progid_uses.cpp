@@ -33,14 +33,10 @@ ResolvedName ProgIdUses::Read(TRegistry& reg, const std::string& extensionKey) {
     try {
         const RegText value = reg.ReadText("");
         resolved = ResolveKeyPath(value.text, value.exact);
+    } catch (const ERegistryDataTypeException&) {
+        resolved = {ResolvedName::Kind::None, {}}; // a value that is no string names no key
     } catch (const ERegistryException&) {
-        // A value that is no string names no key; one whose data could not
-        // be fetched might name any.
-        std::uint32_t type = reg::kRegNone;
-        std::uint32_t size = 0;
-        const bool stringOrUnknown =
-            !reg.GetDataInfo("", &type, &size) || type == reg::kRegSz || type == reg::kRegExpandSz;
-        resolved = {stringOrUnknown ? ResolvedName::Kind::Unknown : ResolvedName::Kind::None, {}};
+        resolved = {ResolvedName::Kind::Unknown, {}}; // data not fetched might name any key
     }
     reg.CloseKey();
     return resolved;

@@ -17,6 +17,11 @@ std::string Quoted(const char* format, const std::string& name) {
     return text;
 }
 
+// The types a string is read from.
+bool IsStringType(std::uint32_t type) {
+    return type == reg::kRegSz || type == reg::kRegExpandSz;
+}
+
 // A read into this much room takes one call for nearly every value.
 constexpr std::uint32_t kUsualValueSize = 256;
 
@@ -186,16 +191,15 @@ RegText TRegistry::ReadText(const std::string& name) {
             size == 0) {
             return {};
         }
-        if (type != reg::kRegSz && type != reg::kRegExpandSz) {
-            throw ERegistryException(Quoted("Invalid registry data type: \"%s\"", name));
+        if (IsStringType(type)) {
+            throw ERegistryException(Quoted("Failed to get data for value \"%s\"", name));
         }
-        throw ERegistryException(Quoted("Failed to get data for value \"%s\"", name));
     }
     if (size == 0) {
         return {};
     }
-    if (type != reg::kRegSz && type != reg::kRegExpandSz) {
-        throw ERegistryException(Quoted("Invalid registry data type: \"%s\"", name));
+    if (!IsStringType(type)) {
+        throw ERegistryDataTypeException(Quoted("Invalid registry data type: \"%s\"", name));
     }
     data.resize(size);
     if (data.back() == '\0') {

@@ -35,6 +35,14 @@ public:
     using Exception::Exception;
 };
 
+// The registry error for data of another type than a string where a string
+// is read ("Invalid registry data type"), so that a caller can tell it from
+// data that could not be fetched.
+class ERegistryDataTypeException : public ERegistryException {
+public:
+    using ERegistryException::ERegistryException;
+};
+
 // A text read from the registry in the ANSI code page. exact is false when
 // the stored text holds a character the code page cannot spell exactly;
 // text then holds the spelling with the default character ("?") in its place.
@@ -83,8 +91,9 @@ public:
     // Reads a string value of the current key; "" names the default value.
     // A missing value or one without data reads as "". REG_SZ/REG_EXPAND_SZ
     // data comes back without its terminating zero and unexpanded; any other
-    // type with data raises ERegistryException "Invalid registry data type",
-    // and data that cannot be fetched "Failed to get data for value".
+    // type with data raises ERegistryDataTypeException "Invalid registry data
+    // type", and data that cannot be fetched ERegistryException "Failed to
+    // get data for value".
     RegText ReadText(const std::string& name);
     // ReadText(name).text.
     std::string ReadString(const std::string& name);
