@@ -4,7 +4,9 @@
 //    tree of 10,000 keys (10 x 10 x 100) under HKCU\Software\TarvexBench;
 //  - the remove routine on HKEY_CLASSES_ROOT with 5,000 extra extension
 //    keys present, each naming a ProgID, which the look-up for a shared
-//    ProgID opens and reads one by one; and the same without them.
+//    ProgID opens and reads one by one; and the same without them;
+//  - among those 5,000 keys, Apply removing all seven types and -u of one
+//    type, against one plain pass over the keys (the floor).
 // The second part writes to HKEY_CLASSES_ROOT and runs only when told that
 // the Wine prefix is thrown away afterwards (--throwaway-prefix).
 //
@@ -53,28 +55,37 @@ void DeleteTreeUnderCurrentUser(tarvex::reg::RawRegistry& api, const std::string
     tarvex::DeleteKeyTree(reg, path);
 }
 
-bool SetAll(tarvex::TRegistry& reg) {
-    for (const tarvex::FileType& type : tarvex::kFileTypes) {
-        if (!tarvex::SetAssociation(reg, std::string(type.extension), tarvex::ValuesOf(type))) {
-            return false;
+// The program over the registry it is given, with the windowless GUI and a
+// recording shell in place of the windows, after the seven associations
+// were set: the starting point of the Apply and -u measures.
+struct WindowlessProgram {
+    explicit WindowlessProgram(tarvex::reg::RawRegistry& registry) : api(registry) {}
+    bool SetAll() {
+        for (const tarvex::FileType& type : tarvex::kFileTypes) {
+            if (!tarvex::SetAssociation(reg, std::string(type.extension), tarvex::ValuesOf(type))) {
+                return false;
+            }
         }
+        return true;
     }
-    return true;
-}
+
+    tarvex::reg::RawRegistry& api;
+    tarvex::TRegistry reg{api};
+    tarvex::memory::WindowlessGui gui;
+    tarvex::memory::RecordingShell shell;
+    tarvex::gui::TApplication app{gui};
+};
 
 // Sets all seven associations, shows the dialog (its refresh ticks the
 // seven boxes), unticks them all and times Apply, which removes all seven.
 // False when the seven were not all removed.
 bool SetAllThenTimeApplyRemovingAll(tarvex::reg::RawRegistry& api, double* milliseconds) {
-    tarvex::TRegistry reg(api);
-    if (!SetAll(reg)) {
+    WindowlessProgram program(api);
+    if (!program.SetAll()) {
         return false;
     }
-    tarvex::memory::WindowlessGui gui;
-    tarvex::memory::RecordingShell shell;
-    tarvex::gui::TApplication app(gui);
     tarvex::TfrmMain* form = nullptr;
-    app.CreateForm(form, api, shell);
+    program.app.CreateForm(form, api, program.shell);
     form->FormShow(nullptr);
     for (const tarvex::FileType& type : tarvex::kFileTypes) {
         form->CheckBoxFor(type).SetChecked(false);
@@ -83,29 +94,27 @@ bool SetAllThenTimeApplyRemovingAll(tarvex::reg::RawRegistry& api, double* milli
     form->btnSETClick(nullptr);
     *milliseconds = clock.ElapsedMs();
     for (const tarvex::FileType& type : tarvex::kFileTypes) {
-        if (tarvex::IsAssociated(reg, std::string(type.extension))) {
+        if (tarvex::IsAssociated(program.reg, std::string(type.extension))) {
             return false;
         }
     }
     return true;
 }
 
-// Sets the association of .qpi, then times the command line "-u.qpi" (the
+// Sets all seven associations, then times the command line "-u.qpi" (the
 // check and the removal; its box answered at once). False when the removal
 // did not succeed.
-bool SetThenTimeUnset(tarvex::reg::RawRegistry& api, double* milliseconds) {
-    tarvex::TRegistry reg(api);
-    if (!SetAll(reg)) {
+bool SetAllThenTimeUnset(tarvex::reg::RawRegistry& api, double* milliseconds) {
+    WindowlessProgram program(api);
+    if (!program.SetAll()) {
         return false;
     }
-    tarvex::memory::WindowlessGui gui;
-    tarvex::memory::RecordingShell shell;
-    tarvex::gui::TApplication app(gui);
     const Stopwatch clock;
-    tarvex::RunCommandLine(app, api, shell, {tarvex::CommandArgument{"-u.qpi", true}});
+    tarvex::RunCommandLine(program.app, api, program.shell,
+                           {tarvex::CommandArgument{"-u.qpi", true}});
     *milliseconds = clock.ElapsedMs();
-    return gui.boxes.size() == 1 &&
-           gui.boxes[0].text == "Disassocciation of '.qpi' file type is succesful.";
+    return program.gui.boxes.size() == 1 &&
+           program.gui.boxes[0].text == "Disassocciation of '.qpi' file type is succesful.";
 }
 
 // Sets the association of .qpi, then times its removal; false when either
@@ -274,7 +283,7 @@ void BenchApplyAndUnset(tarvex::reg::RawRegistry& api) {
         }
         apply.push_back(ms);
         floor.push_back(TimeFloorPass());
-        if (!SetThenTimeUnset(api, &ms)) {
+        if (!SetAllThenTimeUnset(api, &ms)) {
             Die("-u.qpi did not remove the association");
         }
         unset.push_back(ms);
