@@ -13,9 +13,13 @@
 // 3 when the run failed (no display, program not started, timeout).
 #include "command_line.h"
 #include "driver.h"
+#include "platform/win32/win32_handles.h"
+
+#include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +27,29 @@
 #include <vector>
 
 namespace {
+
+// The driver's own arguments from the Unicode command line, in UTF-8: the
+// run time's char* arguments pass through the ANSI code page with best fit,
+// which would hand the program "-u.pas" for "-u.p\u0101s".
+std::vector<std::string> Utf8Arguments() {
+    std::vector<std::string> arguments;
+    int count = 0;
+    const tarvex::win32::UniqueLocalMemory<LPWSTR*> wide(
+        CommandLineToArgvW(GetCommandLineW(), &count));
+    if (!wide) {
+        return arguments;
+    }
+    for (int i = 0; i < count; ++i) {
+        const LPCWSTR argument = wide.Get()[i];
+        const int length =
+            WideCharToMultiByte(CP_UTF8, 0, argument, -1, nullptr, 0, nullptr, nullptr);
+        std::string text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, argument, -1, text.data(), length, nullptr, nullptr);
+        text.resize(text.size() - 1); // the terminating zero
+        arguments.push_back(std::move(text));
+    }
+    return arguments;
+}
 
 int Usage() {
     std::fputs("usage: tarvex-driver [--answer ok|cancel|yes|no|close]... [--timeout MS] "
@@ -33,13 +60,16 @@ int Usage() {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main() {
     using namespace tarvex::e2e;
+    const std::vector<std::string> argv = Utf8Arguments();
+    const std::size_t argc = argv.size();
     RunOptions options;
+    options.utf8Arguments = true;
     bool readable = false;
-    int index = 1;
+    std::size_t index = 1;
     for (; index < argc; ++index) {
-        const std::string arg = argv[index];
+        const std::string& arg = argv[index];
         if (arg == "--") {
             ++index;
             break;
@@ -51,7 +81,7 @@ int main(int argc, char** argv) {
             }
             options.answers.push_back(*answer);
         } else if (arg == "--timeout" && index + 1 < argc) {
-            options.timeout = milliseconds(std::strtol(argv[++index], nullptr, 10));
+            options.timeout = milliseconds(std::strtol(argv[++index].c_str(), nullptr, 10));
         } else if (arg == "--readable") {
             readable = true;
         } else {
@@ -63,7 +93,8 @@ int main(int argc, char** argv) {
     }
     // A Unix path is taken as Wine shows it on drive Z:.
     const std::string program = WindowsPathOf(argv[index]);
-    const std::vector<std::string> args(argv + index + 1, argv + argc);
+    const std::vector<std::string> args(argv.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                                        argv.end());
 
     const RunResult result = RunAndAnswer(program, args, options);
     // Lines end in \n alone, as the shell that reads them expects.
