@@ -1,6 +1,7 @@
 #include "assoc/progid_uses.h"
 
 #include "assoc/key_names.h"
+#include "platform/ascii.h"
 
 #include <vector>
 
@@ -8,13 +9,8 @@ namespace tarvex {
 
 ResolvedName ResolveKeyPath(const std::string& text, bool exact) {
     const std::string path = text.substr(0, text.find('\0'));
-    if (!exact) {
+    if (!exact || !IsAscii(path)) {
         return {ResolvedName::Kind::Unknown, {}};
-    }
-    for (const char c : path) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return {ResolvedName::Kind::Unknown, {}};
-        }
     }
     const std::size_t start = path.find_first_not_of('\\');
     if (start == std::string::npos) {

@@ -1,32 +1,12 @@
 #include "platform/win32/win32_text.h"
 
+#include "platform/ascii.h"
+
 #include <windows.h>
 
 namespace tarvex::win32 {
 
 namespace {
-
-// Every ANSI code page of Windows, and UTF-8, spells the ASCII characters
-// as their own bytes: plain ASCII text converts without asking Windows,
-// which is most of what the registry holds and keeps a pass over thousands
-// of keys cheap.
-bool IsAscii(const std::string& text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool IsAscii(const std::wstring& text) {
-    for (const wchar_t c : text) {
-        if (c >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // MultiByteToWideChar over the whole text, zero bytes included.
 bool ToWide(UINT codePage, DWORD flags, const std::string& text, std::wstring* wide) {
@@ -34,6 +14,8 @@ bool ToWide(UINT codePage, DWORD flags, const std::string& text, std::wstring* w
     if (text.empty()) {
         return true;
     }
+    // ASCII text converts without asking Windows: most of what the registry
+    // holds, which keeps a pass over thousands of keys cheap.
     if (IsAscii(text)) {
         wide->assign(text.begin(), text.end());
         return true;
