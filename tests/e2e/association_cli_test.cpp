@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "driver.h"
 #include "registry_helper.h"
+#include "registry_trees_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -47,15 +48,9 @@ const std::vector<std::string> kTouched{
     "HKCR\\QuorvenUnit", "HKCR\\.foo",           "HKCR\\.bad", "HKCR\\Other.Editor",
 };
 
-class TarvexAssociations : public ::testing::Test {
+class TarvexAssociations : public RegistryTreesTest {
 protected:
-    void SetUp() override { Clean(); }
-    void TearDown() override { Clean(); }
-    static void Clean() {
-        for (const auto& key : kTouched) {
-            ASSERT_TRUE(DeleteTree(key)) << key;
-        }
-    }
+    TarvexAssociations() : RegistryTreesTest(kTouched) {}
     static void RegAdd(const std::string& key, const std::string& type, const std::string& data) {
         const CapturedRun run = RunReg({"add", key, "/ve", "/t", type, "/d", data, "/f"});
         ASSERT_TRUE(run.started && run.exitCode == 0) << "reg add " << key << ": " << run.output;

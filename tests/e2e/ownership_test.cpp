@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "driver.h"
 #include "registry_helper.h"
+#include "registry_trees_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -41,24 +42,11 @@ std::size_t TreeSize(HKEY parent, const std::string& path) {
     return size;
 }
 
-class Ownership : public ::testing::Test {
+class Ownership : public RegistryTreesTest {
 protected:
-    void SetUp() override { Clean(); }
-    void TearDown() override { Clean(); }
-    static void Clean() {
-        for (const auto& key : kTouched) {
-            ASSERT_TRUE(DeleteTree(key)) << key;
-        }
-    }
+    Ownership() : RegistryTreesTest(kTouched) {}
     static void Write(const std::string& key, const std::string& text) {
         ASSERT_TRUE(CreateKeyWithDefault(key, REG_SZ, text)) << key;
-    }
-    static std::vector<std::string> Texts(const RunResult& run) {
-        std::vector<std::string> texts;
-        for (const auto& box : run.boxes) {
-            texts.push_back(box.text);
-        }
-        return texts;
     }
 };
 
@@ -75,7 +63,7 @@ TEST_F(Ownership, UnsetKeepsAnotherProgramsProgIdAndASystemTree) {
 
     const RunResult run = RunAndAnswer(kTarvex, {"-u.pas", "-u.inc"});
     ASSERT_TRUE(run.error.empty()) << run.error;
-    EXPECT_EQ(Texts(run),
+    EXPECT_EQ(run.Texts(),
               (std::vector<std::string>{
                   "Disassocciation of '.pas' file type is succesful.",
                   "Extension '.inc' is NOT registered with Quorven IDE.\rNothing to delete..."}));
@@ -89,7 +77,7 @@ TEST_F(Ownership, UnsetKeepsOurProgIdWhileAnotherExtensionResolvesIntoIt) {
     // Names the registry resolves into QuorvenProject's tree.
     Write("HKCR\\.pp", "quorvenproject\\shell");
     const RunResult run = RunAndAnswer(kTarvex, {"-u.qpi"});
-    EXPECT_EQ(Texts(run),
+    EXPECT_EQ(run.Texts(),
               std::vector<std::string>{"Disassocciation of '.qpi' file type is succesful."});
     EXPECT_FALSE(KeyExists("HKCR\\.qpi"));
     EXPECT_TRUE(KeyExists("HKCR\\QuorvenProject\\shell\\open\\command"));

@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "driver.h"
 #include "registry_helper.h"
+#include "registry_trees_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,9 @@ const std::vector<std::string> kTouched{
     "HKCR\\.qpi?", "HKCR\\QuorvenProject", "HKCR\\.qpi\xE9", "HKCR\\.pa",
 };
 
-class UnicodeArguments : public ::testing::Test {
+class UnicodeArguments : public RegistryTreesTest {
 protected:
-    void SetUp() override { Clean(); }
-    void TearDown() override { Clean(); }
-    static void Clean() {
-        for (const auto& key : kTouched) {
-            ASSERT_TRUE(DeleteTree(key)) << key;
-        }
-    }
+    UnicodeArguments() : RegistryTreesTest(kTouched) {}
     // Writes the five keys of an association with the extension and ProgID.
     static void Associate(const std::string& extension, const std::string& progId) {
         ASSERT_TRUE(CreateKeyWithDefault("HKCR\\" + extension, REG_SZ, progId));
@@ -42,13 +37,6 @@ protected:
         options.utf8Arguments = true;
         return RunAndAnswer(kTarvex, utf8Args, options);
     }
-    static std::vector<std::string> Texts(const RunResult& run) {
-        std::vector<std::string> texts;
-        for (const auto& box : run.boxes) {
-            texts.push_back(box.text);
-        }
-        return texts;
-    }
 };
 
 // a-macron has no spelling in code page 1252; its best fit is "a".
@@ -57,10 +45,10 @@ TEST_F(UnicodeArguments, UnsetOfAnExtensionWithAMacronRemovesNothing) {
     Associate(".p?s", "QuorvenUnit");
     const RunResult run = Run({"-u.p\u0101s", "-c.p\u0101s", "-c.pas"});
     ASSERT_TRUE(run.Completed()) << run.error;
-    EXPECT_EQ(Texts(run), (std::vector<std::string>{
-                              "Extension '.p?s' is NOT registered with Quorven IDE.",
-                              "Extension '.pas' is REGISTERED with Quorven IDE.",
-                          }))
+    EXPECT_EQ(run.Texts(), (std::vector<std::string>{
+                               "Extension '.p?s' is NOT registered with Quorven IDE.",
+                               "Extension '.pas' is REGISTERED with Quorven IDE.",
+                           }))
         << "the -u of a text without a token shows nothing";
     EXPECT_TRUE(KeyExists("HKCR\\.pas"));
     EXPECT_TRUE(KeyExists("HKCR\\.p?s"));
@@ -85,17 +73,17 @@ TEST_F(UnicodeArguments, SetOfAnExtensionWithACyrillicLetterFailsAndCreatesNothi
 TEST_F(UnicodeArguments, AnExtensionTheCodePageSpellsIsSetCheckedAndRemoved) {
     const RunResult run = Run({"-s.qpi\u00e9", "-c.QPI\u00c9"});
     ASSERT_TRUE(run.Completed()) << run.error;
-    EXPECT_EQ(Texts(run), (std::vector<std::string>{
-                              "Assocciation of '.qpi\xE9' file type is succesful.",
-                              "Extension '.QPI\xC9' is REGISTERED with Quorven IDE.",
-                          }));
+    EXPECT_EQ(run.Texts(), (std::vector<std::string>{
+                               "Assocciation of '.qpi\xE9' file type is succesful.",
+                               "Extension '.QPI\xC9' is REGISTERED with Quorven IDE.",
+                           }));
     const auto progId = ReadDefault("HKCR\\.qpi\xE9");
     ASSERT_TRUE(progId);
     EXPECT_EQ(progId->data, "QuorvenProject");
 
     const RunResult unset = Run({"-u.qpi\u00e9"});
     ASSERT_TRUE(unset.Completed()) << unset.error;
-    EXPECT_EQ(Texts(unset),
+    EXPECT_EQ(unset.Texts(),
               std::vector<std::string>{"Disassocciation of '.qpi\xE9' file type is succesful."});
     EXPECT_FALSE(KeyExists("HKCR\\.qpi\xE9"));
     EXPECT_FALSE(KeyExists("HKCR\\QuorvenProject"));

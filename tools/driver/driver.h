@@ -140,6 +140,14 @@ struct RunResult {
     // a box that would not go away); empty when it ran to its end.
     std::string error;
     bool Completed() const { return exited && error.empty(); }
+    // The boxes' texts, in order.
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const MessageBoxRecord& box : boxes) {
+            texts.push_back(box.text);
+        }
+        return texts;
+    }
 };
 
 // Runs the program to its end, recording and answering each message box it
