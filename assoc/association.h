@@ -48,8 +48,12 @@ bool SetAssociation(TRegistry& reg, std::string extension, std::string progId,
                     std::string description, std::string verbText, std::string openCommand,
                     std::string iconPath);
 
-// Deletes the key at path with every key below it, depth first, as far as
-// each key can be opened and deleted. Works under the root the caller set.
+// Deletes the key at path with every key below it, depth first and in the
+// order the registry lists them, each key after the keys below it, as far
+// as each key can be opened (with the registry object's rights) and
+// deleted. A key that cannot be opened is skipped with its tree, so the keys
+// above it stay. A link key is deleted itself; its target is never entered.
+// Works under the root the caller set; the current key is left as it was.
 void DeleteKeyTree(TRegistry& reg, const std::string& path);
 
 // Removes the extension key's tree and, when the ProgID is one of the seven

@@ -50,8 +50,11 @@ void ProgIdUses::Build(TRegistry& reg, const std::string& except) {
             progress_();
         }
         // The extension key being removed is not read: the caller tells
-        // what became of it (Forget or Reread).
-        if (!name.empty() && name.front() == '.' && !SameKeyName(name, except)) {
+        // what became of it (Forget or Reread). A name holding a zero
+        // character is no extension: the shell looks extensions up by C
+        // strings, which end at the zero and so never reach that key.
+        if (!name.empty() && name.front() == '.' && name.find('\0') == std::string::npos &&
+            !SameKeyName(name, except)) {
             byExtension_[FoldedKeyName(name)] = Read(reg, name);
         }
     }

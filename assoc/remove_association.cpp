@@ -15,36 +15,7 @@ bool KeyExists(TRegistry& reg, const std::string& path) {
     return exists;
 }
 
-// The tree deletion over the registry's own names, so that a subkey whose
-// name the code page cannot spell is deleted like any other. A link key is
-// opened as itself (it has no subkeys then) and deleted; its target is never
-// entered.
-void DeleteNativeTree(TRegistry& reg, const NativePath& path) {
-    if (!reg.OpenKey(path, false)) {
-        return;
-    }
-    std::vector<std::string> subKeys;
-    if (!reg.CurrentKeyIsLink()) {
-        reg.GetNativeKeyNames(subKeys);
-    }
-    for (const std::string& name : subKeys) {
-        reg.CloseKey();
-        DeleteNativeTree(reg, NativePath{path.text + "\\" + name});
-    }
-    reg.CloseKey();
-    reg.DeleteKey(path);
-}
-
 } // namespace
-
-void DeleteKeyTree(TRegistry& reg, const std::string& path) {
-    if (path.empty()) {
-        return; // an empty path names the root itself
-    }
-    if (const auto native = reg.Native(path)) {
-        DeleteNativeTree(reg, *native);
-    }
-}
 
 bool RemoveAssociation(TRegistry& reg, std::string extension, ProgIdUses& uses) {
     const std::string extensionKey = ExtensionKeyPath(std::move(extension));

@@ -84,7 +84,14 @@ inline constexpr const char* kSymbolicLinkValue = "SymbolicLinkValue";
 inline constexpr std::uint32_t kMaxKeyNameLength = 255;
 
 // Key names, value names and string data cross this interface as UTF-8: the
-// registry's own UTF-16 text converted losslessly. String data means the
+// registry's own UTF-16 text converted losslessly.
+//
+// Key names are counted: a zero character is part of a name, as the
+// registry itself keeps it (the native calls take counted names, and
+// programs that hide keys use such names). A path holding one reaches
+// exactly the key it spells; its first name must then count from an open
+// key, not from a predefined one (ERROR_INVALID_PARAMETER). Value names are
+// C strings: a value name ends at its first zero. String data means the
 // types REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ and REG_LINK; its sizes are
 // UTF-8 byte counts, and a UTF-16 zero character is one zero byte. Data of
 // every other type passes unchanged.
@@ -119,7 +126,8 @@ public:
     virtual long EnumKey(Key key, std::uint32_t index, std::string* name) = 0;
     // Deletes the key subKey names below parent, never following a link at
     // its last name: a link key goes itself and its target stays. Fails
-    // while the key has subkeys.
+    // while the key has subkeys. An empty subKey deletes the key of the
+    // handle itself, whatever rights the handle carries.
     virtual long DeleteKey(Key parent, const std::string& subKey) = 0;
     // RegCloseKey(key).
     virtual long CloseKey(Key key) = 0;

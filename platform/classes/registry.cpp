@@ -59,7 +59,7 @@ bool TRegistry::NativeName(const std::string& name, std::string* native) const {
     return api_.AnsiToUtf8(name, native);
 }
 
-bool TRegistry::IsLink(reg::Key key) {
+bool TRegistry::IsLinkKey(reg::Key key) {
     // Only the type is asked for, so no data is fetched.
     std::uint32_t type = reg::kRegNone;
     const long status = api_.QueryValue(key, reg::kSymbolicLinkValue, &type, nullptr, nullptr);
@@ -71,14 +71,14 @@ bool TRegistry::IsLink(reg::Key key) {
 }
 
 bool TRegistry::CurrentKeyIsLink() {
-    return current_ != 0 && IsLink(current_);
+    return current_ != 0 && IsLinkKey(current_);
 }
 
 bool TRegistry::Walk(reg::Key base, const std::vector<std::string>& names, bool canCreate,
                      std::uint32_t lastAccess, reg::Key* key, reg::UniqueKey* owned) {
     // A path below a link key, even one opened as itself, leads into its
     // target. The current key may be one; a root never is.
-    if (!names.empty() && base == current_ && IsLink(base)) {
+    if (!names.empty() && base == current_ && IsLinkKey(base)) {
         return false;
     }
     reg::Key at = base;
@@ -104,7 +104,7 @@ bool TRegistry::Walk(reg::Key base, const std::vector<std::string>& names, bool 
         if (!reg::IsPredefinedKey(next)) {
             held.Reset(next);
         }
-        if (!last && IsLink(at)) {
+        if (!last && IsLinkKey(at)) {
             return false;
         }
     }
@@ -141,6 +141,32 @@ bool TRegistry::OpenKey(const NativePath& path, bool canCreate) {
     current_ = opened;
     owned.Release(); // the current key now
     return true;
+}
+
+reg::UniqueKey TRegistry::OpenHeldKey(const NativePath& path) {
+    const std::string apiPath = ApiPath(path.text);
+    const std::vector<std::string> names = reg::KeyPathNames(apiPath);
+    reg::Key opened = 0;
+    reg::UniqueKey owned(0, reg::KeyCloser{&api_});
+    if (names.empty() || apiPath.front() == '\\' ||
+        !Walk(BaseKeyFor(path.text), names, false, access_, &opened, &owned)) {
+        return reg::UniqueKey(0, reg::KeyCloser{&api_});
+    }
+    return owned;
+}
+
+reg::UniqueKey TRegistry::OpenHeldSubKey(reg::Key key, const std::string& nativeName) {
+    reg::Key opened = 0;
+    if (nativeName.empty() || nativeName.find('\\') != std::string::npos ||
+        api_.OpenKey(key, nativeName, reg::kRegOptionOpenLink, access_, &opened) !=
+            reg::kErrorSuccess) {
+        opened = 0;
+    }
+    return reg::UniqueKey(opened, reg::KeyCloser{&api_});
+}
+
+bool TRegistry::DeleteHeldKey(reg::Key key) {
+    return api_.DeleteKey(key, "") == reg::kErrorSuccess;
 }
 
 bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
@@ -250,8 +276,11 @@ bool TRegistry::GetKeyNames(std::vector<std::string>& names) {
 }
 
 bool TRegistry::GetNativeKeyNames(std::vector<std::string>& names) {
+    return GetNativeKeyNames(current_ != 0 ? current_ : root_, names);
+}
+
+bool TRegistry::GetNativeKeyNames(reg::Key key, std::vector<std::string>& names) {
     names.clear();
-    const reg::Key key = current_ != 0 ? current_ : root_;
     std::uint32_t count = 0;
     std::uint32_t maxLen = 0;
     if (api_.QueryInfoKey(key, &count, &maxLen) != reg::kErrorSuccess) {
@@ -295,7 +324,7 @@ bool TRegistry::DeleteKey(const NativePath& path) {
     if (!Walk(base, names, false, reg::kKeyQueryValue, &parent, &owned)) {
         return false;
     }
-    if (!reg::IsPredefinedKey(parent) && IsLink(parent)) {
+    if (!reg::IsPredefinedKey(parent) && IsLinkKey(parent)) {
         return false; // the key the last name is looked up in is a link
     }
     return api_.DeleteKey(parent, last) == reg::kErrorSuccess;

@@ -117,6 +117,28 @@ public:
     // is incomplete.
     bool GetNativeKeyNames(std::vector<std::string>& names);
 
+    // Keys held by the caller, apart from the current key, for work that
+    // keeps a key open while it goes below it (deleting a tree). Each is
+    // closed through this object's registry when its owner goes.
+    //
+    // The key at path, opened as OpenKey(path, false) opens it (never
+    // passing a link; a link at the last name opened as itself) but handed
+    // to the caller; the current key stays as it was. Empty when it cannot
+    // be opened, or when the path names no key below the one it counts from.
+    reg::UniqueKey OpenHeldKey(const NativePath& path);
+    // The subkey of key called name, as the registry listed it (counted,
+    // zero characters included), opened with Access() and as itself when it
+    // is a link. Empty when it cannot be opened, and for a name that is
+    // empty or holds "\": neither names a subkey of its own.
+    reg::UniqueKey OpenHeldSubKey(reg::Key key, const std::string& nativeName);
+    // Whether the key of a handle is a link key (see CurrentKeyIsLink).
+    bool IsLinkKey(reg::Key key);
+    // The subkey names of key in the registry's own spelling; false when the
+    // list is incomplete.
+    bool GetNativeKeyNames(reg::Key key, std::vector<std::string>& names);
+    // Deletes the key of a handle (one key; fails while it has subkeys).
+    bool DeleteHeldKey(reg::Key key);
+
     // The registry's own spelling of an ANSI path; nullopt when the path
     // does not convert exactly.
     std::optional<NativePath> Native(const std::string& ansiPath) const;
@@ -136,8 +158,6 @@ private:
     // The key a path counts from, and the path as it is handed to the API.
     reg::Key BaseKeyFor(const std::string& path) const;
     static std::string ApiPath(const std::string& path);
-    // Whether the key of a handle is a link key.
-    bool IsLink(reg::Key key);
     // Opens the names of a path one after the other from its base key, each
     // as itself, refusing to pass a link. On success *key is the last key
     // opened (the base itself when there are no names), and *owned holds

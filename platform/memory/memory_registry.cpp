@@ -22,7 +22,8 @@ namespace tarvex::memory {
 
 namespace {
 
-// advapi32 takes names as C strings: a name ends at its first zero byte.
+// advapi32 takes value names as C strings: a name ends at its first zero
+// byte.
 std::string CString(const std::string& text) {
     return text.substr(0, text.find('\0'));
 }
@@ -367,15 +368,15 @@ struct MemoryRegistry::Impl {
     }
 
     // The start shared by the calls that name a key by path (Open, Create,
-    // DeleteKey): the path is cut at its first zero, the call recorded and
-    // offered to the hook, the parent handle checked and the path split
-    // into names.
+    // DeleteKey): the call recorded and offered to the hook, the parent
+    // handle checked and the path split into names. Names are counted, zero
+    // characters included; the native calls that take such names count from
+    // an open key, never from a predefined one.
     struct Target {
         Resolved base;
         std::vector<std::string> names;
     };
-    long BeginPathCall(RegOp op, Key parent, const std::string& subKeyText, Target* target) {
-        const std::string subKey = CString(subKeyText);
+    long BeginPathCall(RegOp op, Key parent, const std::string& subKey, Target* target) {
         if (const long fault = Enter(op, PathFor(parent, subKey))) {
             return fault;
         }
@@ -383,7 +384,14 @@ struct MemoryRegistry::Impl {
         if (const long status = Check(target->base, 0)) {
             return status;
         }
-        return ParseApiPath(subKey, &target->names);
+        if (const long status = ParseApiPath(subKey, &target->names)) {
+            return status;
+        }
+        if (target->base.predefined && !target->names.empty() &&
+            target->names.front().find('\0') != std::string::npos) {
+            return reg::kErrorInvalidParameter;
+        }
+        return reg::kErrorSuccess;
     }
     // The same for a call that hands out a key (Open, Create): it needs a
     // place to put it.
@@ -724,7 +732,10 @@ long MemoryRegistry::EnumKey(reg::Key key, std::uint32_t index, std::string* nam
 long MemoryRegistry::DeleteKey(reg::Key parent, const std::string& subKeyText) {
     Impl::Target target;
     if (const long status = impl_->BeginPathCall(RegOp::DeleteKey, parent, subKeyText, &target)) {
-        return status;
+        // The key of a handle is deleted through that handle (NtDeleteKey),
+        // which answers a key deleted already with success.
+        const bool goneAlready = status == reg::kErrorKeyDeleted && subKeyText.empty();
+        return goneAlready ? reg::kErrorSuccess : status;
     }
     // The last name is taken as itself: a link key goes, its target stays.
     Node* node = nullptr;

@@ -11,8 +11,11 @@
 //   - a call that fails leaves the store as it was: no key, value or
 //     handle is made, changed or removed (a create refused at any name of
 //     its path makes none of the keys before it);
-//   - names (and paths) end at their first zero byte; SetValue reads exactly
-//     the size bytes it is given, never past them;
+//   - key names are counted, a zero character part of the name (a path
+//     whose first name holds one is refused below a predefined key, as the
+//     native calls need an open key to count from); value names end at
+//     their first zero byte; SetValue reads exactly the size bytes it is
+//     given, never past them;
 //   - nothing a caller passes is referred to after the call returns: names
 //     and data are copied.
 // Every call is recorded (Calls()), whether it succeeds or not.

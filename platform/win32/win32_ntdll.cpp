@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <winternl.h>
+
 namespace tarvex::win32 {
 
 namespace {
@@ -9,6 +11,9 @@ namespace {
 using NtStatus = LONG;
 using NtDeleteKeyFn = NtStatus(NTAPI*)(HANDLE);
 using NtQueryKeyFn = NtStatus(NTAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+using NtOpenKeyFn = NtStatus(NTAPI*)(HANDLE*, ACCESS_MASK, OBJECT_ATTRIBUTES*);
+using NtCreateKeyFn = NtStatus(NTAPI*)(HANDLE*, ACCESS_MASK, OBJECT_ATTRIBUTES*, ULONG,
+                                       UNICODE_STRING*, ULONG, ULONG*);
 using RtlNtStatusToDosErrorFn = ULONG(NTAPI*)(NtStatus);
 
 constexpr int kKeyNameInformation = 3;
@@ -16,6 +21,8 @@ constexpr int kKeyNameInformation = 3;
 struct Ntdll {
     NtDeleteKeyFn deleteKey = nullptr;
     NtQueryKeyFn queryKey = nullptr;
+    NtOpenKeyFn openKey = nullptr;
+    NtCreateKeyFn createKey = nullptr;
     RtlNtStatusToDosErrorFn toDosError = nullptr;
 };
 
@@ -31,11 +38,42 @@ const Ntdll& Functions() {
         if (HMODULE module = GetModuleHandleW(L"ntdll.dll")) {
             found.deleteKey = Find<NtDeleteKeyFn>(module, "NtDeleteKey");
             found.queryKey = Find<NtQueryKeyFn>(module, "NtQueryKey");
+            found.openKey = Find<NtOpenKeyFn>(module, "NtOpenKey");
+            found.createKey = Find<NtCreateKeyFn>(module, "NtCreateKey");
             found.toDosError = Find<RtlNtStatusToDosErrorFn>(module, "RtlNtStatusToDosError");
         }
         return found;
     }();
     return ntdll;
+}
+
+LONG ToError(const Ntdll& ntdll, NtStatus status) {
+    return status == 0 ? ERROR_SUCCESS : static_cast<LONG>(ntdll.toDosError(status));
+}
+
+// A counted name as the native calls take it, relative to parent. The
+// name's bytes are counted, not ended by a zero.
+struct CountedName {
+    UNICODE_STRING text{};
+    OBJECT_ATTRIBUTES attributes{};
+
+    CountedName(HKEY parent, const std::wstring& name, bool asLink) {
+        const auto bytes = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+        text.Length = bytes;
+        text.MaximumLength = bytes;
+        text.Buffer = const_cast<wchar_t*>(name.data());
+        attributes.Length = sizeof(attributes);
+        attributes.RootDirectory = parent;
+        attributes.ObjectName = &text;
+        attributes.Attributes = OBJ_CASE_INSENSITIVE | (asLink ? OBJ_OPENLINK : 0);
+    }
+    CountedName(const CountedName&) = delete;
+    CountedName& operator=(const CountedName&) = delete;
+};
+
+// A UNICODE_STRING counts bytes in 16 bits.
+bool FitsCounted(const std::wstring& name) {
+    return name.size() * sizeof(wchar_t) <= 0xFFFF;
 }
 
 } // namespace
@@ -45,8 +83,45 @@ LONG DeleteKeyByHandle(HKEY key) {
     if (ntdll.deleteKey == nullptr || ntdll.toDosError == nullptr) {
         return ERROR_CALL_NOT_IMPLEMENTED;
     }
-    const NtStatus status = ntdll.deleteKey(key);
-    return status == 0 ? ERROR_SUCCESS : static_cast<LONG>(ntdll.toDosError(status));
+    return ToError(ntdll, ntdll.deleteKey(key));
+}
+
+LONG OpenKeyByCountedName(HKEY parent, const std::wstring& name, bool asLink, REGSAM access,
+                          HKEY* result) {
+    const Ntdll& ntdll = Functions();
+    if (ntdll.openKey == nullptr || ntdll.toDosError == nullptr) {
+        return ERROR_CALL_NOT_IMPLEMENTED;
+    }
+    if (!FitsCounted(name)) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    CountedName counted(parent, name, asLink);
+    HANDLE key = nullptr;
+    const LONG status = ToError(ntdll, ntdll.openKey(&key, access, &counted.attributes));
+    if (status == ERROR_SUCCESS) {
+        *result = static_cast<HKEY>(key);
+    }
+    return status;
+}
+
+LONG CreateKeyByCountedName(HKEY parent, const std::wstring& name, DWORD options, REGSAM access,
+                            HKEY* result) {
+    const Ntdll& ntdll = Functions();
+    if (ntdll.createKey == nullptr || ntdll.toDosError == nullptr) {
+        return ERROR_CALL_NOT_IMPLEMENTED;
+    }
+    if (!FitsCounted(name)) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    CountedName counted(parent, name, (options & REG_OPTION_OPEN_LINK) != 0);
+    HANDLE key = nullptr;
+    const LONG status = ToError(
+        ntdll, ntdll.createKey(&key, access, &counted.attributes, 0, nullptr,
+                               options & ~static_cast<DWORD>(REG_OPTION_OPEN_LINK), nullptr));
+    if (status == ERROR_SUCCESS) {
+        *result = static_cast<HKEY>(key);
+    }
+    return status;
 }
 
 std::optional<std::wstring> NtPathOfKey(HKEY key) {

@@ -4,6 +4,7 @@
 // through unchanged, and only key handles need translating.
 #include "platform/win32/win32_platform.h"
 
+#include "platform/key_path.h"
 #include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_ntdll.h"
 #include "platform/win32/win32_text.h"
@@ -59,7 +60,8 @@ bool IsStringType(DWORD type) {
     return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ || type == REG_LINK;
 }
 
-// advapi32 takes names as C strings: a name ends at its first zero byte.
+// Value names cross advapi32 as C strings: a value name ends at its first
+// zero byte.
 bool ToWideName(const std::string& name, std::wstring* wide) {
     return Utf8ToWide(name.substr(0, name.find('\0')), wide);
 }
@@ -105,7 +107,7 @@ bool StringDataToUtf8(const std::vector<BYTE>& data, std::string* utf8) {
 template <class GetKeyByWideName>
 long OpenByWideName(const std::string& subKey, reg::Key* result, GetKeyByWideName getKey) {
     std::wstring wide;
-    if (!ToWideName(subKey, &wide)) {
+    if (!Utf8ToWide(subKey, &wide)) {
         return ERROR_NO_UNICODE_TRANSLATION;
     }
     HKEY key = nullptr;
@@ -116,10 +118,68 @@ long OpenByWideName(const std::string& subKey, reg::Key* result, GetKeyByWideNam
     return status;
 }
 
+// Key names are counted: a zero character is part of a name. advapi32 takes
+// C strings, which would end such a name early and so name another key (the
+// parent, for a name that begins with one), so a path holding a zero is
+// opened one name at a time through ntdll's counted calls, relative to each
+// key opened before it. The native calls need a real key to count from: a
+// first name that holds a zero below a predefined key is refused.
+// Links are followed at every name but the last, which is opened as itself
+// when options hold REG_OPTION_OPEN_LINK, as advapi32 does.
+long OpenByCountedNames(reg::Key parent, const std::string& subKey, bool create, DWORD options,
+                        REGSAM access, reg::Key* result) {
+    if (!subKey.empty() && subKey.front() == '\\') {
+        return ERROR_BAD_PATHNAME; // as advapi32 answers such a path
+    }
+    const std::vector<std::string> names = reg::KeyPathNames(subKey);
+    // A key on the way is only passed through, or made below when creating.
+    const REGSAM passing = KEY_QUERY_VALUE | (create ? KEY_CREATE_SUB_KEY : 0);
+    HKEY at = ToHkey(parent);
+    UniqueHkey held; // at, once it is a key of its own
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const bool last = i + 1 == names.size();
+        std::wstring name;
+        if (!Utf8ToWide(names[i], &name)) {
+            return ERROR_NO_UNICODE_TRANSLATION;
+        }
+        HKEY next = nullptr;
+        LONG status = ERROR_SUCCESS;
+        if (reg::IsPredefinedKey(parent) && i == 0) {
+            if (name.find(L'\0') != std::wstring::npos) {
+                return ERROR_INVALID_PARAMETER;
+            }
+            // Not the last name: the zero is in a later one.
+            status = create ? RegCreateKeyExW(at, name.c_str(), 0, nullptr, 0, passing, nullptr,
+                                              &next, nullptr)
+                            : RegOpenKeyExW(at, name.c_str(), 0, passing, &next);
+        } else if (create) {
+            status = CreateKeyByCountedName(at, name, last ? options : 0, last ? access : passing,
+                                            &next);
+        } else {
+            status = OpenKeyByCountedName(at, name, last && (options & REG_OPTION_OPEN_LINK) != 0,
+                                          last ? access : passing, &next);
+        }
+        if (status != ERROR_SUCCESS) {
+            return status;
+        }
+        held.Reset(next);
+        at = next;
+    }
+    *result = FromHkey(held.Release());
+    return ERROR_SUCCESS;
+}
+
+bool HoldsZero(const std::string& subKey) {
+    return subKey.find('\0') != std::string::npos;
+}
+
 class Win32Registry final : public reg::RawRegistry {
 public:
     long OpenKey(reg::Key parent, const std::string& subKey, std::uint32_t options,
                  std::uint32_t access, reg::Key* result) override {
+        if (HoldsZero(subKey)) {
+            return OpenByCountedNames(parent, subKey, false, options, access, result);
+        }
         return OpenByWideName(subKey, result, [&](const wchar_t* wide, HKEY* opened) {
             return RegOpenKeyExW(ToHkey(parent), wide, options, access, opened);
         });
@@ -127,6 +187,9 @@ public:
 
     long CreateKey(reg::Key parent, const std::string& subKey, std::uint32_t options,
                    std::uint32_t access, reg::Key* result) override {
+        if (HoldsZero(subKey)) {
+            return OpenByCountedNames(parent, subKey, true, options, access, result);
+        }
         return OpenByWideName(subKey, result, [&](const wchar_t* wide, HKEY* created) {
             return RegCreateKeyExW(ToHkey(parent), wide, 0, nullptr, options, access, nullptr,
                                    created, nullptr);
@@ -248,6 +311,14 @@ public:
     }
 
     long DeleteKey(reg::Key parent, const std::string& subKey) override {
+        // The key of the handle itself: deleted through that handle when it
+        // carries DELETE, which spares opening it once more.
+        if (subKey.empty() && !reg::IsPredefinedKey(parent)) {
+            const LONG status = DeleteKeyByHandle(ToHkey(parent));
+            if (status != ERROR_ACCESS_DENIED) {
+                return status;
+            }
+        }
         // RegDeleteKeyW follows a link at the last name and deletes its
         // target. The key is opened as itself instead, a link included, and
         // deleted through that handle.

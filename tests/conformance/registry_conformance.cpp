@@ -198,16 +198,67 @@ TEST_P(RegistryConformance, NamesIgnoreCaseAndKeepTheCaseTheyWereCreatedWith) {
     EXPECT_EQ(Fetch(key.key.Get(), "name").data, Bytes(std::string("two", 4)));
 }
 
-// Key paths and value names are C strings to advapi32: a zero byte ends
-// them, whatever follows it.
-TEST_P(RegistryConformance, NamesEndAtTheirFirstZeroByte) {
-    ASSERT_EQ(Create(Scratch(), std::string("Zero\0Rest", 9)).status, kErrorSuccess);
-    EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{"Zero"});
-    Opened key = Open(Scratch(), std::string("Zero\0Other", 10));
-    ASSERT_EQ(key.status, kErrorSuccess);
-    ASSERT_EQ(Set(key.key.Get(), std::string("v\0w", 3), kRegSz, Bytes(std::string("x", 2))),
+// Key names are counted: a zero character is part of a name, which reaches
+// exactly its own key, never the key that the text before the zero spells
+// (the parent, for a name that begins with one). Value names stay C
+// strings, ending at their first zero.
+TEST_P(RegistryConformance, KeyNamesAreCountedWithTheirZeroCharacters) {
+    const std::string onlyZero("\0", 1);
+    const std::string zeroFirst("\0evil", 5);
+    const std::string zeroInside("Zero\0Rest", 9);
+    MakeKey("Zero");
+    for (const std::string& name : {onlyZero, zeroFirst, zeroInside}) {
+        Opened made = Create(Scratch(), name);
+        ASSERT_EQ(made.status, kErrorSuccess);
+        ASSERT_EQ(Set(made.key.Get(), "", kRegSz, Bytes(name + '\0')), kErrorSuccess);
+    }
+    ASSERT_EQ(Set(Scratch(), "", kRegSz, Bytes(std::string("scratch", 8))), kErrorSuccess);
+    EXPECT_EQ(Enumerate(Scratch()),
+              (std::vector<std::string>{onlyZero, zeroFirst, "Zero", zeroInside}));
+    std::uint32_t longest = 0;
+    ASSERT_EQ(Api().QueryInfoKey(Scratch(), nullptr, &longest), kErrorSuccess);
+    EXPECT_EQ(longest, zeroInside.size());
+
+    // Each name opens its own key, case folded as for any name.
+    for (const auto& [path, value] : std::vector<std::pair<std::string, std::string>>{
+             {onlyZero, onlyZero},
+             {std::string("\0EVIL", 5), zeroFirst},
+             {std::string("zero\0rest", 9), zeroInside},
+             {"Zero", ""}}) {
+        Opened key = Open(Scratch(), path);
+        ASSERT_EQ(key.status, kErrorSuccess) << Enumerate(Scratch()).size();
+        EXPECT_EQ(Fetch(key.key.Get(), "").data,
+                  value.empty() ? std::vector<std::uint8_t>{} : Bytes(value + '\0'));
+        EXPECT_EQ(Fetch(key.key.Get(), "").status, value.empty() ? kErrorFileNotFound : 0);
+    }
+    EXPECT_EQ(Open(Scratch(), std::string("Zero\0Other", 10)).status, kErrorFileNotFound);
+    EXPECT_EQ(Open(Scratch(), std::string("\0\0", 2)).status, kErrorFileNotFound);
+    EXPECT_EQ(OpenLink(Scratch(), zeroFirst).status, kErrorSuccess);
+
+    // Paths through such names, and keys below them.
+    MakeKey(zeroFirst + "\\Child");
+    {
+        Opened parent = Open(Scratch(), zeroFirst);
+        ASSERT_EQ(parent.status, kErrorSuccess);
+        EXPECT_EQ(Enumerate(parent.key.Get()), std::vector<std::string>{"Child"});
+        EXPECT_EQ(Open(parent.key.Get(), "child").status, kErrorSuccess);
+    }
+    EXPECT_EQ(Api().DeleteKey(Scratch(), zeroFirst), kErrorAccessDenied) << "it has a subkey";
+    EXPECT_EQ(Api().DeleteKey(Scratch(), zeroFirst + "\\child"), kErrorSuccess);
+    EXPECT_EQ(Api().DeleteKey(Scratch(), zeroFirst), kErrorSuccess);
+    EXPECT_EQ(Api().DeleteKey(Scratch(), onlyZero), kErrorSuccess);
+    EXPECT_EQ(Enumerate(Scratch()), (std::vector<std::string>{"Zero", zeroInside}));
+    EXPECT_EQ(Fetch(Scratch(), "").data, Bytes(std::string("scratch", 8))) << "the parent stays";
+
+    // A name that begins with a zero counts from an open key only.
+    EXPECT_EQ(Open(GetParam().root, onlyZero).status, kErrorInvalidParameter);
+    EXPECT_EQ(Create(GetParam().root, zeroFirst + "\\x").status, kErrorInvalidParameter);
+    EXPECT_EQ(Open(GetParam().root, ScratchPath() + "\\" + zeroInside).status, kErrorSuccess);
+
+    // Value names end at their first zero.
+    ASSERT_EQ(Set(Scratch(), std::string("v\0w", 3), kRegSz, Bytes(std::string("x", 2))),
               kErrorSuccess);
-    EXPECT_EQ(Fetch(key.key.Get(), "v").data, Bytes(std::string("x", 2)));
+    EXPECT_EQ(Fetch(Scratch(), "v").data, Bytes(std::string("x", 2)));
 }
 
 TEST_P(RegistryConformance, AnEmptyPathOpensTheSameKeyAgain) {
@@ -496,7 +547,9 @@ TEST_P(RegistryConformance, AHandleOfADeletedKeyAnswersKeyDeleted) {
     EXPECT_EQ(Api().OpenKey(handle, "", 0, kKeyRead, &result), kErrorKeyDeleted);
     EXPECT_EQ(Api().OpenKey(handle, "q", 0, kKeyRead, &result), kErrorKeyDeleted);
     EXPECT_EQ(Api().CreateKey(handle, "q", 0, kKeyAllAccess, &result), kErrorKeyDeleted);
-    EXPECT_EQ(Api().DeleteKey(handle, ""), kErrorKeyDeleted);
+    // Deleting the key of the handle itself goes through the handle, and
+    // the registry takes a key deleted already as done.
+    EXPECT_EQ(Api().DeleteKey(handle, ""), kErrorSuccess);
 
     // A key made again under the same name is a new one.
     Opened again = Create(Scratch(), "GONE");

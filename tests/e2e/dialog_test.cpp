@@ -436,6 +436,29 @@ TEST_F(Dialog, ApplyWithoutTouchingABoxDeletesNoSystemKey) {
     EXPECT_EQ(StringAt("HKCR\\.qfm"), ".qpi");
 }
 
+// Keys named with zero characters (only the native calls make them) inside
+// the association's trees go with them; a key beside them whose name only
+// begins like the ProgID's stays. The dialog answers again after Apply.
+TEST_F(Dialog, ApplyTakesZeroNamedKeysWithTheTreesOfAnUntickedBox) {
+    const std::string zero(1, '\0');
+    const std::string beside = Hkcr("QuorvenProject" + zero + "evil");
+    WriteAssociation(TypeOf(".qpi"));
+    for (const std::string& path :
+         {Hkcr(".qpi\\" + zero), Hkcr("QuorvenProject\\" + zero + "x\\" + zero), beside}) {
+        ASSERT_TRUE(CreateCountedKey(path)) << path.size();
+    }
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_EQ(Ticked(), (std::vector<std::string>{".qpi"}));
+    Click(".qpi");
+    Click("Apply");
+    ASSERT_TRUE(process_.WaitForIdle(kPatience));
+    EXPECT_TRUE(Ticked().empty());
+    EXPECT_FALSE(CountedKeyExists(Hkcr(".qpi")));
+    EXPECT_FALSE(CountedKeyExists(Hkcr("QuorvenProject")));
+    EXPECT_TRUE(CountedKeyExists(beside));
+    EXPECT_TRUE(DeleteTree(beside));
+}
+
 TEST_F(Dialog, TabWalksTheControlsInOrderAndSpaceTogglesABox) {
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_TRUE(WaitUntil([&] { return FocusedCaption() == ".qpi"; }, Clock::now() + kPatience));

@@ -1,7 +1,11 @@
 #include "registry_helper.h"
 
 #include "command_line.h"
+#include "platform/key_path.h"
 #include "platform/win32/win32_handles.h"
+#include "platform/win32/win32_ntdll.h"
+#include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_text.h"
 
 #include <array>
 #include <utility>
@@ -137,13 +141,105 @@ bool KeyExists(const std::string& path) {
            RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ, key.Put()) == ERROR_SUCCESS;
 }
 
-bool DeleteTree(const std::string& path) {
+namespace {
+
+// The real key of a root, which the counted native calls can count from
+// (they cannot from a predefined key's pseudo-handle): HKEY_CLASSES_ROOT
+// and HKEY_LOCAL_MACHINE by the NT paths Wine keeps them at.
+UniqueHkey OpenRealRoot(HKEY root) {
+    UniqueHkey key;
+    if (root == HKEY_CURRENT_USER) {
+        RegOpenCurrentUser(KEY_ALL_ACCESS, key.Put());
+    } else if (root == HKEY_CLASSES_ROOT || root == HKEY_LOCAL_MACHINE) {
+        const std::wstring path = root == HKEY_CLASSES_ROOT
+                                      ? L"\\Registry\\Machine\\Software\\Classes"
+                                      : L"\\Registry\\Machine";
+        win32::OpenKeyByCountedName(nullptr, path, false, KEY_ALL_ACCESS, key.Put());
+    }
+    return key;
+}
+
+reg::Key AsKey(HKEY key) {
+    return reinterpret_cast<reg::Key>(key);
+}
+
+// Deletes the key of a handle, opened as itself, with everything below it:
+// names are taken whole as listed, links deleted themselves and never
+// followed.
+bool DeleteOpenTree(reg::RawRegistry& api, reg::Key key) {
+    std::vector<std::string> names;
+    for (std::uint32_t i = 0;; ++i) {
+        std::string name;
+        const long status = api.EnumKey(key, i, &name);
+        if (status == reg::kErrorNoMoreItems) {
+            break;
+        }
+        if (status != reg::kErrorSuccess) {
+            return false;
+        }
+        names.push_back(name);
+    }
+    for (const std::string& name : names) {
+        reg::Key sub = 0;
+        if (api.OpenKey(key, name, reg::kRegOptionOpenLink, reg::kKeyAllAccess, &sub) !=
+            reg::kErrorSuccess) {
+            return false;
+        }
+        const reg::UniqueKey held(sub, reg::KeyCloser{&api});
+        if (!DeleteOpenTree(api, sub)) {
+            return false;
+        }
+    }
+    return api.DeleteKey(key, "") == reg::kErrorSuccess;
+}
+
+} // namespace
+
+bool DeleteTreeUtf8(const std::string& path) {
     const auto [root, subKey] = SplitPath(path);
-    if (root == nullptr || subKey.empty()) {
+    if (root == nullptr || reg::KeyPathNames(subKey).empty()) {
         return false; // never a whole root
     }
-    const LONG status = RegDeleteTreeA(root, subKey.c_str());
-    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+    const UniqueHkey realRoot = OpenRealRoot(root);
+    const auto api = win32::CreateRegistry();
+    reg::Key key = 0;
+    const long status = realRoot ? api->OpenKey(AsKey(realRoot.Get()), subKey,
+                                                reg::kRegOptionOpenLink, reg::kKeyAllAccess, &key)
+                                 : ERROR_INVALID_PARAMETER;
+    if (status == ERROR_FILE_NOT_FOUND) {
+        return true;
+    }
+    const reg::UniqueKey held(status == ERROR_SUCCESS ? key : 0, reg::KeyCloser{api.get()});
+    return status == ERROR_SUCCESS && DeleteOpenTree(*api, key);
+}
+
+bool DeleteTree(const std::string& path) {
+    std::string utf8;
+    return win32::AnsiToUtf8(path, &utf8) && DeleteTreeUtf8(utf8);
+}
+
+bool CreateCountedKey(const std::string& path) {
+    const auto [root, subKey] = SplitPath(path);
+    const UniqueHkey realRoot = OpenRealRoot(root);
+    const auto api = win32::CreateRegistry();
+    reg::Key key = 0;
+    if (!realRoot || api->CreateKey(AsKey(realRoot.Get()), subKey, 0, reg::kKeyAllAccess, &key) !=
+                         reg::kErrorSuccess) {
+        return false;
+    }
+    return api->CloseKey(key) == reg::kErrorSuccess;
+}
+
+bool CountedKeyExists(const std::string& path) {
+    const auto [root, subKey] = SplitPath(path);
+    const UniqueHkey realRoot = OpenRealRoot(root);
+    const auto api = win32::CreateRegistry();
+    reg::Key key = 0;
+    if (!realRoot ||
+        api->OpenKey(AsKey(realRoot.Get()), subKey, 0, reg::kKeyRead, &key) != reg::kErrorSuccess) {
+        return false;
+    }
+    return api->CloseKey(key) == reg::kErrorSuccess;
 }
 
 namespace {
@@ -182,15 +278,6 @@ bool KeyExistsUtf8(const std::string& path) {
     UniqueHkey key;
     return root != nullptr &&
            RegOpenKeyExW(root, Utf16(subKey).c_str(), 0, KEY_READ, key.Put()) == ERROR_SUCCESS;
-}
-
-bool DeleteTreeUtf8(const std::string& path) {
-    const auto [root, subKey] = SplitPath(path);
-    if (root == nullptr || subKey.empty()) {
-        return false; // never a whole root
-    }
-    const LONG status = RegDeleteTreeW(root, Utf16(subKey).c_str());
-    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
 namespace {

@@ -39,14 +39,19 @@ bool CreateKey(const std::string& path);
 std::optional<DefaultValue> ReadDefault(const std::string& path);
 bool KeyExists(const std::string& path);
 // Deletes the key with everything below it; true also when it did not exist.
-// RegDeleteTree follows links: delete links first with DeleteLink.
+// Names are taken whole, as the registry lists them (a zero character
+// included), and a link key is deleted itself, never followed.
 bool DeleteTree(const std::string& path);
+// Keys whose path (UTF-8) holds names with zero characters, which only the
+// native calls reach: "HKCR\\QuorvenProject" + zero + "evil".
+bool CreateCountedKey(const std::string& path);
+bool CountedKeyExists(const std::string& path);
 
 // The same through the UTF-16 calls, with path and text in UTF-8: for names
 // and texts the ANSI code page cannot spell.
 bool CreateKeyWithDefaultUtf8(const std::string& path, const std::string& text);
 bool KeyExistsUtf8(const std::string& path);
-bool DeleteTreeUtf8(const std::string& path);
+bool DeleteTreeUtf8(const std::string& path); // as DeleteTree
 
 // Link keys. CreateLink makes a link key at path whose target is the key at
 // targetPath under HKCR or HKLM (which need not exist); DeleteLink deletes

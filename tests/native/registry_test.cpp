@@ -164,5 +164,31 @@ TEST(TRegistryLinks, ALinkIntoAnotherTreeIsOpenedButNeverPassed) {
               (std::vector<std::string>{"HKLM\\Software", "HKLM\\Software\\Existing"}));
 }
 
+// The keys the tree deletion holds: a subkey is reached by the one name the
+// registry listed, whole; an empty name (the parent itself) or a name
+// holding "\" (a key further down) names no subkey.
+TEST(TRegistryHeldKeys, ASubKeyIsOpenedByItsOneWholeNameOnly) {
+    MemoryRegistry store;
+    const std::string zero(1, '\0');
+    store.AddKey(Hkcr("P\\" + zero + "x"));
+    store.AddKey(Hkcr("P\\a\\b"));
+    TRegistry reg(store);
+    reg.SetRootKey(reg::kClassesRoot);
+    reg::UniqueKey parent = reg.OpenHeldKey(NativePath{"P"});
+    ASSERT_TRUE(parent);
+    EXPECT_FALSE(reg.HasCurrentKey());
+    std::vector<std::string> names;
+    ASSERT_TRUE(reg.GetNativeKeyNames(parent.Get(), names));
+    EXPECT_EQ(names, (std::vector<std::string>{zero + "x", "a"}));
+    EXPECT_TRUE(reg.OpenHeldSubKey(parent.Get(), zero + "x"));
+    EXPECT_FALSE(reg.OpenHeldSubKey(parent.Get(), zero)) << "no key of that name";
+    EXPECT_FALSE(reg.OpenHeldSubKey(parent.Get(), ""));
+    EXPECT_FALSE(reg.OpenHeldSubKey(parent.Get(), "a\\b"));
+    EXPECT_FALSE(reg.OpenHeldKey(NativePath{""}));
+    EXPECT_FALSE(reg.OpenHeldKey(NativePath{"\\"}));
+    parent.Reset();
+    EXPECT_EQ(store.OpenHandleCount(), 0u);
+}
+
 } // namespace
 } // namespace tarvex::testing

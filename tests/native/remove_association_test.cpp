@@ -154,6 +154,51 @@ INSTANTIATE_TEST_SUITE_P(
                    {"HKCR\\.qpi", "HKCR\\.qpi\\[] = 1:51756f7276656e50726f6a65637400"}}),
     [](const auto& instance) { return instance.param.name; });
 
+// Names that hold or begin with a zero character, as programs that hide keys
+// write them: inside the asked trees they go with them; root keys whose names
+// only begin like the extension's or the ProgID's stay, and one that names
+// our ProgID does not keep it (no extension look-up reaches such a name).
+TEST_F(RemoveTest, ZeroNamedKeysGoWithTheTreesAndTheKeysBesideThemStay) {
+    const std::string zero(1, '\0');
+    PutBystanders();
+    PutAssociation(store, kFileTypes[0]);
+    store.AddKey(Hkcr(".qpi\\" + zero));
+    store.AddKey(Hkcr(".qpi\\" + zero + "hidden\\" + zero + "deeper"));
+    store.AddKey(Hkcr("QuorvenProject\\shell\\" + zero));
+    store.AddKey(Hkcr("QuorvenProject\\" + zero + "a\\b" + zero + "c"));
+    store.AddKey(Hkcr("QuorvenProject" + zero + "evil\\inner"));
+    store.PutString(Hkcr(".qpi" + zero + "x"), "", "QuorvenProject");
+    EXPECT_TRUE(RemoveAssociation(reg, ".qpi"));
+    EXPECT_FALSE(store.KeyExists(Hkcr(".qpi")));
+    EXPECT_FALSE(store.KeyExists(Hkcr("QuorvenProject")));
+    EXPECT_TRUE(store.KeyExists(Hkcr("QuorvenProject" + zero + "evil\\inner")));
+    EXPECT_EQ(store.GetString(Hkcr(".qpi" + zero + "x")), "QuorvenProject");
+    ExpectBystanders();
+    ExpectCleanState();
+}
+
+// Each key is opened by its one name from its open parent and deleted
+// through its own handle, so a key costs the same number of registry calls
+// at any depth: a chain 200 deep costs per key what one 25 deep does.
+TEST_F(RemoveTest, DeleteKeyTreeCostsTheSameCallsPerKeyAtAnyDepth) {
+    reg.SetRootKey(reg::kClassesRoot);
+    std::vector<double> callsPerKey;
+    for (const int depth : {25, 200}) {
+        std::string chain = "T";
+        for (int i = 1; i < depth; ++i) {
+            chain += "\\k";
+        }
+        store.AddKey(Hkcr(chain));
+        store.ClearCalls();
+        DeleteKeyTree(reg, "T");
+        EXPECT_FALSE(store.KeyExists(Hkcr("T")));
+        callsPerKey.push_back(static_cast<double>(store.Calls().size()) / depth);
+    }
+    EXPECT_LE(callsPerKey[0], 6.0);
+    EXPECT_LE(callsPerKey[1], 6.0);
+    EXPECT_EQ(store.OpenHandleCount(), 0u);
+}
+
 TEST_F(RemoveTest, AProgIdNamedByAnotherExtensionIsSpared) {
     PutAssociation(store, kFileTypes[4]); // .pas -> QuorvenUnit
     store.PutString(Hkcr(".pasx"), "", "\\quorvenunit");
