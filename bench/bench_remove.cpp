@@ -1,7 +1,9 @@
 // Measures, through advapi32:
 //  - the key-tree deletion of the remove routine (DeleteKeyTree over the
-//    registry object) against RegDeleteTreeA, each on its own copy of a
-//    tree of 10,000 keys (10 x 10 x 100) under HKCU\Software\TarvexBench;
+//    registry object) against RegDeleteTreeW, each on its own copy of a
+//    tree under HKCU\Software\TarvexBench, for trees of several shapes:
+//    chains 25 and 200 keys deep, 10 x 10 x 100 keys, and one key with
+//    10,000 subkeys;
 //  - the remove routine on HKEY_CLASSES_ROOT with 5,000 extra extension
 //    keys present, each naming a ProgID, which the look-up for a shared
 //    ProgID opens and reads one by one; and the same without them;
@@ -154,29 +156,27 @@ std::string Name(const char* format, int number) {
     return name;
 }
 
-// 10 keys, each with 10 keys, each with 100 keys: 10,000 keys at the bottom.
-bool CreateTree(const std::string& path) {
-    UniqueHkey top;
-    if (!Create(HKEY_CURRENT_USER, path, top)) {
-        return false;
+// A tree's shape: the number of subkeys of each key at each level, from
+// the top; the keys of the last level hold a value. {10, 10, 100} is 10
+// keys, each with 10 keys, each with 100 keys.
+using Shape = std::vector<int>;
+
+bool CreateBelow(HKEY parent, const Shape& shape, std::size_t level) {
+    if (level == shape.size()) {
+        return SetDefault(parent, "v");
     }
-    for (int i = 0; i < 10; ++i) {
-        for (int j = 0; j < 10; ++j) {
-            UniqueHkey middle;
-            UniqueHkey outer;
-            if (!Create(top.Get(), Name("i%d", i), outer) ||
-                !Create(outer.Get(), Name("j%d", j), middle)) {
-                return false;
-            }
-            for (int k = 0; k < 100; ++k) {
-                UniqueHkey leaf;
-                if (!Create(middle.Get(), Name("k%d", k), leaf) || !SetDefault(leaf.Get(), "v")) {
-                    return false;
-                }
-            }
+    for (int i = 0; i < shape[level]; ++i) {
+        UniqueHkey key;
+        if (!Create(parent, Name("k%d", i), key) || !CreateBelow(key.Get(), shape, level + 1)) {
+            return false;
         }
     }
     return true;
+}
+
+bool CreateTree(const std::string& path, const Shape& shape) {
+    UniqueHkey top;
+    return Create(HKEY_CURRENT_USER, path, top) && CreateBelow(top.Get(), shape, 0);
 }
 
 [[noreturn]] void Die(const std::string& why) {
@@ -189,13 +189,20 @@ void PrintMeasure(const char* name, double ms) {
     std::fflush(stdout);
 }
 
-void BenchDeleteTree(tarvex::reg::RawRegistry& api) {
+struct TreeMeasure {
+    const char* name; // of the measure lines
+    Shape shape;
+    int rounds; // small trees take more rounds, as each is over sooner
+};
+
+void BenchDeleteTree(tarvex::reg::RawRegistry& api, const TreeMeasure& measure) {
     std::vector<double> ours;
     std::vector<double> theirs;
     const std::string treeA = std::string(kBenchRoot) + "\\A";
     const std::string treeB = std::string(kBenchRoot) + "\\B";
-    for (int round = 0; round < kRounds; ++round) {
-        if (!CreateTree(treeA) || !CreateTree(treeB)) {
+    const std::wstring treeBWide(treeB.begin(), treeB.end());
+    for (int round = 0; round < measure.rounds; ++round) {
+        if (!CreateTree(treeA, measure.shape) || !CreateTree(treeB, measure.shape)) {
             Die("cannot create the trees under HKCU\\" + std::string(kBenchRoot));
         }
         const auto timeOurs = [&] {
@@ -205,10 +212,10 @@ void BenchDeleteTree(tarvex::reg::RawRegistry& api) {
         };
         const auto timeTheirs = [&] {
             const Stopwatch clock;
-            const LSTATUS status = RegDeleteTreeA(HKEY_CURRENT_USER, treeB.c_str());
+            const LSTATUS status = RegDeleteTreeW(HKEY_CURRENT_USER, treeBWide.c_str());
             theirs.push_back(clock.ElapsedMs());
             if (status == ERROR_SUCCESS) {
-                RegDeleteKeyA(HKEY_CURRENT_USER, treeB.c_str()); // the key itself, where left
+                RegDeleteKeyW(HKEY_CURRENT_USER, treeBWide.c_str()); // the key itself, where left
             }
         };
         // Alternate which goes first, so that neither profits from the other.
@@ -224,8 +231,9 @@ void BenchDeleteTree(tarvex::reg::RawRegistry& api) {
         }
     }
     RegDeleteKeyA(HKEY_CURRENT_USER, kBenchRoot);
-    PrintMeasure("delete_tree_10000_tarvex_ms", Median(ours));
-    PrintMeasure("delete_tree_10000_api_ms", Median(theirs));
+    const std::string name = std::string("delete_tree_") + measure.name;
+    PrintMeasure((name + "_tarvex_ms").c_str(), Median(ours));
+    PrintMeasure((name + "_api_ms").c_str(), Median(theirs));
 }
 
 std::string ExtensionKeyName(int i) {
@@ -322,7 +330,15 @@ void BenchSharedProgIdLookUp(tarvex::reg::RawRegistry& api) {
 int main(int argc, char** argv) {
     const bool throwawayPrefix = argc > 1 && std::strcmp(argv[1], "--throwaway-prefix") == 0;
     const auto api = tarvex::win32::CreateRegistry();
-    BenchDeleteTree(*api);
+    const std::vector<TreeMeasure> trees{
+        {"chain25", Shape(24, 1), 15},
+        {"chain200", Shape(199, 1), 15},
+        {"10x10x100", {10, 10, 100}, 3},
+        {"1x10000", {10000}, 3},
+    };
+    for (const TreeMeasure& tree : trees) {
+        BenchDeleteTree(*api, tree);
+    }
     if (throwawayPrefix) {
         BenchSharedProgIdLookUp(*api);
     } else {

@@ -6,7 +6,8 @@
 #    turn in the same run, the boxes answered by tarvex-driver.exe; once as
 #    Wine starts (about 2 s per window without a window manager) and once
 #    with Managed=N;
-#  - DeleteKeyTree against RegDeleteTreeA on a tree of 10,000 keys;
+#  - DeleteKeyTree against RegDeleteTreeW on trees of four shapes: chains
+#    25 and 200 keys deep, 10 x 10 x 100 keys and 1 x 10,000 keys;
 #  - the remove routine with 5,000 extension keys in HKEY_CLASSES_ROOT, and
 #    Apply removing all seven types and -u of one type among them, against
 #    one plain pass over those keys (the floor);
@@ -104,8 +105,13 @@ wall_clock
 echo "== registry" >&2
 removal=$(run "$root/build/win64/bench/bench_remove.exe" --throwaway-prefix | tr -d '\r')
 value() { awk -F'\t' -v k="$1" '$1 == k { print $2 }' <<<"$removal"; }
-dt_ours=$(value delete_tree_10000_tarvex_ms)
-dt_api=$(value delete_tree_10000_api_ms)
+# delete_row LABEL SHAPE: DeleteKeyTree against RegDeleteTreeW on one shape.
+delete_row() {
+  local ours api
+  ours=$(value "delete_tree_$2_tarvex_ms")
+  api=$(value "delete_tree_$2_api_ms")
+  echo "| Delete $1 (goal ≤ 1.2) | DeleteKeyTree: $ours ms | RegDeleteTreeW: $api ms | $(ratio "$ours" "$api") |"
+}
 rm_plain=$(value remove_association_plain_ms)
 rm_many=$(value remove_association_5000_extensions_ms)
 floor_pass=$(value floor_pass_5000_extensions_ms)
@@ -130,7 +136,10 @@ cat <<EOF
 | the same with Managed=N (no 2 s wait per window) | $mt7 ms | bench_floor 7: $mf7 ms | $(ratio "$mt7" "$mf7") |
 | -s, -c, -u × 7 types (21 boxes), wall clock, median of $runs | $wt21 ms | bench_floor 21: $wf21 ms | $(ratio "$wt21" "$wf21") |
 | the same with Managed=N | $mt21 ms | bench_floor 21: $mf21 ms | $(ratio "$mt21" "$mf21") |
-| Delete a tree of 10,000 keys (median of 3) | DeleteKeyTree: $dt_ours ms | RegDeleteTreeA: $dt_api ms | $(ratio "$dt_ours" "$dt_api") |
+$(delete_row "a chain 25 keys deep (median of 15)" chain25)
+$(delete_row "a chain 200 keys deep (median of 15)" chain200)
+$(delete_row "a tree of 10 × 10 × 100 keys (median of 3)" 10x10x100)
+$(delete_row "one key with 10,000 subkeys (median of 3)" 1x10000)
 | RemoveAssociation (median of 3) | 5,000 extra extension keys: $rm_many ms | without them: $rm_plain ms | $(ratio "$rm_many" "$rm_plain") |
 | Apply removing all seven, 5,000 other extension keys (median of 3; goal ≤ 1.5) | $apply_all ms | one plain pass: $floor_pass ms | $(ratio "$apply_all" "$floor_pass") |
 | -u.qpi, 5,000 other extension keys (median of 3; goal ≤ 1.1) | $unset_one ms | one plain pass: $floor_pass ms | $(ratio "$unset_one" "$floor_pass") |
