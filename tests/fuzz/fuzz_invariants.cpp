@@ -213,7 +213,7 @@ std::vector<std::string> KeysNoRunMayDelete(const memory::MemoryRegistry& store,
             continue;
         }
         for (const std::string& name : store.SubKeyNames("HKCR")) {
-            if (!name.empty() && name.front() == '.' && !fence.Allows(name) &&
+            if (model::IsExtensionKeyName(name) && !fence.Allows(name) &&
                 model::LeadsInto(store, name, progId)) {
                 CollectKeys(store, "HKCR\\" + progId, keys);
                 break;

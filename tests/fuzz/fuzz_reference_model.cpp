@@ -159,6 +159,10 @@ KeyNamed NamedBy(const memory::MemoryRegistry& store, const std::string& extensi
     return {KeyNamed::Kind::Tree, LowerCase(path.substr(start, length))};
 }
 
+bool IsExtensionKeyName(const std::string& name) {
+    return !name.empty() && name.front() == '.' && name.find('\0') == std::string::npos;
+}
+
 bool LeadsInto(const memory::MemoryRegistry& store, const std::string& extensionKey,
                const std::string& progIdKey) {
     const KeyNamed named = NamedBy(store, extensionKey);
@@ -176,7 +180,7 @@ bool UsedElsewhere(const memory::MemoryRegistry& store, const std::string& progI
         if (!memory::Utf8ToCp1252(name, &ansi)) {
             return true;
         }
-        if (!name.empty() && name.front() == '.' && !SameName(name, extensionKey) &&
+        if (IsExtensionKeyName(name) && !SameName(name, extensionKey) &&
             LeadsInto(store, name, progIdKey)) {
             return true;
         }

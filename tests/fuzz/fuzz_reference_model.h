@@ -45,6 +45,10 @@ struct KeyNamed {
 };
 KeyNamed NamedBy(const memory::MemoryRegistry& store, const std::string& extensionKey);
 
+// A root key name the shell could look up as a file's extension: it begins
+// with "." and holds no zero character (the look-up's C string would end
+// there, short of this key).
+bool IsExtensionKeyName(const std::string& name);
 // The root extension key leads into the tree of the ProgID key, or might.
 bool LeadsInto(const memory::MemoryRegistry& store, const std::string& extensionKey,
                const std::string& progIdKey);

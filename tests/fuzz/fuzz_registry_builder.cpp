@@ -330,6 +330,43 @@ void PutUnspellableName(FuzzedDataProvider& input, MemoryRegistry& store) {
     }
 }
 
+// Names holding a zero character, which only the native calls make:
+// programs that hide keys use them. Cut at the zero, each would name
+// another key (its parent, for one that begins with the zero).
+const std::array<std::string, 4> kHiddenNames{std::string(1, '\0'), std::string("\0evil", 5),
+                                              std::string("x\0", 2),
+                                              std::string("shell\0open", 10)};
+
+// A key with such a name inside a ProgID's or an extension key's tree, or
+// beside them at the root: a key whose name begins like a ProgID's or an
+// extension key's, that one naming a ProgID.
+void PutHiddenName(FuzzedDataProvider& input, MemoryRegistry& store) {
+    const std::string& name = kHiddenNames[static_cast<std::size_t>(Choice(input, 4))];
+    switch (Choice(input, 4)) {
+    case 0:
+        store.AddKey(Hkcr(CleanPath(ProgIdPath(input))) + "\\" + name);
+        break;
+    case 1: {
+        const std::string path = CleanPath(ExtensionKey(input));
+        if (!path.empty()) {
+            store.AddKey(Hkcr(path) + "\\" + name + "\\deeper");
+        }
+        break;
+    }
+    case 2:
+        store.AddKey(Hkcr(Pick(input, kProgIdKeys)) + name + "\\inner");
+        break;
+    default: {
+        const std::string path = CleanPath(ExtensionKey(input));
+        const std::string progId = Pick(input, kProgIdTexts);
+        if (!path.empty() && path.find('\\') == std::string::npos) {
+            store.PutString(Hkcr(path) + name, "", memory::Cp1252ToUtf8(progId));
+        }
+        break;
+    }
+    }
+}
+
 // Where a link key may stand, and what it may point at: the root itself, a
 // system tree, another program's ProgID, another extension key.
 constexpr std::array<std::string_view, 7> kLinkPlaces{".qpi",
@@ -439,7 +476,7 @@ bool BuildRegistry(FuzzedDataProvider& input, MemoryRegistry& store) {
     std::vector<Link> links;
     const int steps = Choice(input, 25);
     for (int step = 0; step < steps; ++step) {
-        switch (Choice(input, 12)) {
+        switch (Choice(input, 13)) {
         case 0:
             PutAssociation(input, store);
             break;
@@ -489,6 +526,9 @@ bool BuildRegistry(FuzzedDataProvider& input, MemoryRegistry& store) {
             break;
         case 10:
             PutUnspellableName(input, store);
+            break;
+        case 11:
+            PutHiddenName(input, store);
             break;
         default:
             // The reference model reads the store's keys as they are and

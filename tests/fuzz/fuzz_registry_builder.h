@@ -18,7 +18,8 @@ namespace tarvex::fuzz {
 // extension keys, names beyond ASCII), trees Tarvex never wrote, values of
 // every type (strings with and without their terminating zero, with text
 // after a zero, numbers, binary data, no data), trees removed
-// again, names code page 1252 cannot spell, link keys, and keys that refuse
+// again, names code page 1252 cannot spell, names holding a zero character
+// inside and beside the asked trees, link keys, and keys that refuse
 // access, creation, deletion, value writes, value reads or their subkey
 // list. True when it put in any such fault or link key: the reference model
 // then does not apply, only the fence and the invariants.

@@ -35,7 +35,10 @@ VALUE_KINDS = ["sz", "sz-no-zero", "expand-sz", "dword", "binary", "none", "sz-e
                "sz-zero-long-tail"]
 STEPS = ["association", "extension-value", "progid-value", "key", "value", "fault",
          "remove-tree", "extension-key", "foreign-tree", "table-associations",
-         "unspellable-name", "link"]
+         "unspellable-name", "hidden-name", "link"]
+# Names holding a zero character, and where the builder puts them.
+HIDDEN_NAMES = ["\0", "\0evil", "x\0", "shell\0open"]
+HIDDEN_PLACES = ["progid-subkey", "extension-subkey", "beside-progid", "beside-extension"]
 # Names code page 1252 cannot spell, as the builder writes them (UTF-8).
 UNSPELLABLE = ["Victim\u0101pp", ".\u0416", "Quorven\u203d", "\u203d"]
 UNSPELLABLE_USES = ["extension-names", "root-key", "root-association", "subkey"]
@@ -174,6 +177,36 @@ class Seed:
         self.pick(PROGID_KEYS, progid)
         self.pick(PROGID_SUBKEYS, subkey)
 
+    def hidden_in_progid(self, progid, subkey, name):
+        """A key with a zero in its name below a ProgID's key."""
+        self.step("hidden-name")
+        self.pick(HIDDEN_NAMES, name)
+        self.pick(HIDDEN_PLACES, "progid-subkey")
+        self.pick(PROGID_KEYS, progid)
+        self.pick(PROGID_SUBKEYS, subkey)
+
+    def hidden_in_extension(self, token, name):
+        """Such a key (with one below it) below a table extension key."""
+        self.step("hidden-name")
+        self.pick(HIDDEN_NAMES, name)
+        self.pick(HIDDEN_PLACES, "extension-subkey")
+        self.table_extension(token)
+
+    def hidden_beside_progid(self, progid, name):
+        """A root key named the ProgID, then the name."""
+        self.step("hidden-name")
+        self.pick(HIDDEN_NAMES, name)
+        self.pick(HIDDEN_PLACES, "beside-progid")
+        self.pick(PROGID_KEYS, progid)
+
+    def hidden_beside_extension(self, token, name, progid_text):
+        """A root key named the table extension, then the name, naming a ProgID."""
+        self.step("hidden-name")
+        self.pick(HIDDEN_NAMES, name)
+        self.pick(HIDDEN_PLACES, "beside-extension")
+        self.table_extension(token)
+        self.pick(PROGID_TEXTS, progid_text)
+
     def link(self, place, target):
         self.step("link")
         self.pick(LINK_PLACES, place)
@@ -219,6 +252,18 @@ def command_line_seeds():
     s.answers(0xFF)
     s.direct(("HKCU", "qpi", "set", "qpi"), ("HKLM", "qpi", "remove", "qpi"))
     seeds["cycle"] = s
+
+    s = Seed()  # keys named with a zero character in both trees and beside them
+    s.steps(5)
+    s.association("qpi", "QuorvenProject")
+    s.hidden_in_progid("QuorvenProject", "\\shell", "\0")
+    s.hidden_in_extension("qpi", "\0evil")
+    s.hidden_beside_progid("QuorvenProject", "\0evil")
+    s.hidden_beside_extension("qpi", "x\0", "QuorvenProject")
+    s.arguments(("-u", "qpi"), ("-c", "qpi"))
+    s.answers(0xFF)
+    s.direct(("HKCR", "qpi", "check", "qpi"))
+    seeds["hidden-names"] = s
 
     s = Seed()  # .pas and .inc share a ProgID: removing one keeps it
     s.steps(2)
@@ -382,6 +427,16 @@ def command_line_seeds():
 
 def dialog_seeds():
     seeds = {}
+
+    s = Seed()  # Apply removes .pas with a zero-named key in its ProgID's tree
+    s.steps(3)
+    s.association("pas", "QuorvenUnit")
+    s.hidden_in_progid("QuorvenUnit", "\\shell\\open", "shell\0open")
+    s.hidden_beside_extension("pas", "\0", "QuorvenUnit")
+    s.actions([("untick", "pas"), ("apply", "qpi")], "exit")
+    s.answers(0xFF)
+    s.direct(("HKCR", "pas", "check", "pas"))
+    seeds["hidden-names"] = s
 
     s = Seed()  # tick two, Apply, untick one, Apply, Exit
     s.steps(0)
