@@ -60,6 +60,22 @@ TEST_F(HiddenKeys, UnsetTakesZeroNamedKeysWithTheTreesAndLeavesTheKeysBeside) {
     EXPECT_TRUE(CountedKeyExists(kBesideExtension + "\\inner"));
 }
 
+// A link whose name begins with a zero, inside the ProgID's tree, pointing
+// at the system's CLSID tree; a name of the longest length the registry
+// takes beside it. The link goes as itself; CLSID stays whole.
+TEST_F(HiddenKeys, UnsetDeletesAZeroNamedLinkItselfAndNeverItsTarget) {
+    ASSERT_EQ(Run({"-s.qpi"}),
+              std::vector<std::string>{"Assocciation of '.qpi' file type is succesful."});
+    const std::size_t clsid = CountedTreeSize("HKCR\\CLSID");
+    ASSERT_GT(clsid, 10u);
+    ASSERT_TRUE(CreateCountedLink("HKCR\\QuorvenProject\\shell\\" + kZero + "link", "HKCR\\CLSID"));
+    Make("HKCR\\QuorvenProject\\" + std::string(255, 'n') + "\\" + kZero);
+    EXPECT_EQ(Run({"-u.qpi"}),
+              std::vector<std::string>{"Disassocciation of '.qpi' file type is succesful."});
+    EXPECT_FALSE(CountedKeyExists("HKCR\\QuorvenProject"));
+    EXPECT_EQ(CountedTreeSize("HKCR\\CLSID"), clsid);
+}
+
 TEST_F(HiddenKeys, UnsetTakesAChainHundredsOfKeysDeep) {
     ASSERT_EQ(Run({"-s.pas"}),
               std::vector<std::string>{"Assocciation of '.pas' file type is succesful."});

@@ -193,6 +193,24 @@ bool DeleteOpenTree(reg::RawRegistry& api, reg::Key key) {
     return api.DeleteKey(key, "") == reg::kErrorSuccess;
 }
 
+// The number of keys in the tree of a handle's key, the key included; links
+// count as one key each and are never followed.
+std::size_t CountOpenTree(reg::RawRegistry& api, reg::Key key) {
+    std::size_t size = 1;
+    for (std::uint32_t i = 0;; ++i) {
+        std::string name;
+        if (api.EnumKey(key, i, &name) != reg::kErrorSuccess) {
+            return size;
+        }
+        reg::Key sub = 0;
+        if (api.OpenKey(key, name, reg::kRegOptionOpenLink, reg::kKeyRead, &sub) ==
+            reg::kErrorSuccess) {
+            const reg::UniqueKey held(sub, reg::KeyCloser{&api});
+            size += CountOpenTree(api, sub);
+        }
+    }
+}
+
 } // namespace
 
 bool DeleteTreeUtf8(const std::string& path) {
@@ -228,6 +246,19 @@ bool CreateCountedKey(const std::string& path) {
         return false;
     }
     return api->CloseKey(key) == reg::kErrorSuccess;
+}
+
+std::size_t CountedTreeSize(const std::string& path) {
+    const auto [root, subKey] = SplitPath(path);
+    const UniqueHkey realRoot = OpenRealRoot(root);
+    const auto api = win32::CreateRegistry();
+    reg::Key key = 0;
+    if (!realRoot || api->OpenKey(AsKey(realRoot.Get()), subKey, reg::kRegOptionOpenLink,
+                                  reg::kKeyRead, &key) != reg::kErrorSuccess) {
+        return 0;
+    }
+    const reg::UniqueKey held(key, reg::KeyCloser{api.get()});
+    return CountOpenTree(*api, key);
 }
 
 bool CountedKeyExists(const std::string& path) {
@@ -292,6 +323,27 @@ std::wstring NtPathOf(const std::string& path) {
 }
 
 } // namespace
+
+bool CreateCountedLink(const std::string& path, const std::string& targetPath) {
+    const auto [root, subKey] = SplitPath(path);
+    const UniqueHkey realRoot = OpenRealRoot(root);
+    const auto api = win32::CreateRegistry();
+    reg::Key key = 0;
+    if (!realRoot || api->CreateKey(AsKey(realRoot.Get()), subKey, reg::kRegOptionCreateLink,
+                                    reg::kKeyAllAccess, &key) != reg::kErrorSuccess) {
+        return false;
+    }
+    const reg::UniqueKey link(key, reg::KeyCloser{api.get()});
+    std::string target;
+    if (!win32::WideToUtf8(NtPathOf(targetPath), &target)) {
+        return false;
+    }
+    // The target without a terminating zero, which would count as part of
+    // its last name.
+    return api->SetValue(key, reg::kSymbolicLinkValue, reg::kRegLink,
+                         reinterpret_cast<const std::uint8_t*>(target.data()),
+                         static_cast<std::uint32_t>(target.size())) == reg::kErrorSuccess;
+}
 
 bool CreateLink(const std::string& path, const std::string& targetPath) {
     const auto [root, subKey] = SplitPath(path);

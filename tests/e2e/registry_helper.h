@@ -45,7 +45,13 @@ bool DeleteTree(const std::string& path);
 // Keys whose path (UTF-8) holds names with zero characters, which only the
 // native calls reach: "HKCR\\QuorvenProject" + zero + "evil".
 bool CreateCountedKey(const std::string& path);
+// A link key at such a path whose target is the key at targetPath under
+// HKCR or HKLM (ASCII names).
+bool CreateCountedLink(const std::string& path, const std::string& targetPath);
 bool CountedKeyExists(const std::string& path);
+// The number of keys in the tree at such a path, the key included (links
+// count as one key, never followed); 0 when it is missing.
+std::size_t CountedTreeSize(const std::string& path);
 
 // The same through the UTF-16 calls, with path and text in UTF-8: for names
 // and texts the ANSI code page cannot spell.
