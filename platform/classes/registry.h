@@ -51,8 +51,9 @@ struct RegText {
     bool exact = true;
 };
 
-// A key path in the registry's own spelling (UTF-8), with the same rules
-// for "\" as an ANSI path.
+// A key path in the registry's own spelling (WTF-8: UTF-8, with an
+// unpaired surrogate as its unit's three bytes), with the same rules for
+// "\" as an ANSI path.
 struct NativePath {
     std::string text;
 };
@@ -113,8 +114,9 @@ public:
     // information or one of the names could not be read, or a name is left
     // out because the code page cannot spell it exactly.
     bool GetKeyNames(std::vector<std::string>& names);
-    // The subkey names in the registry's own spelling; false when the list
-    // is incomplete.
+    // The subkey names in the registry's own spelling, each whole (any
+    // length, a lone surrogate included); false when the list is
+    // incomplete: the key's information or a name could not be read.
     bool GetNativeKeyNames(std::vector<std::string>& names);
 
     // The registry's own spelling of an ANSI path; nullopt when the path

@@ -5,11 +5,13 @@
 // predefined key comes back as itself), a handle's rights checked for value
 // reads and writes and enumeration but not for creating, opening or deleting
 // keys below it, and link keys followed at every name of a path but a last
-// one opened as itself. Names and string data are UTF-8.
+// one opened as itself. Names are WTF-8 (a lone surrogate is carried
+// exactly), string data UTF-8.
 #include "platform/memory/memory_registry.h"
 
 #include "platform/key_path.h"
 #include "platform/memory/memory_text.h"
+#include "platform/wtf8.h"
 
 #include <algorithm>
 #include <array>
@@ -252,11 +254,11 @@ struct MemoryRegistry::Impl {
         return reg::kErrorSuccess;
     }
 
-    // A path handed to Open/Create/DeleteKey: text with no UTF-16 spelling is
-    // refused, a leading "\" is refused, empty names between separators are
-    // skipped, over-long names are refused.
+    // A path handed to Open/Create/DeleteKey: text with no UTF-16 spelling
+    // (no WTF-8) is refused, a leading "\" is refused, empty names between
+    // separators are skipped, over-long names are refused.
     static long ParseApiPath(const std::string& subKey, std::vector<std::string>* names) {
-        if (!IsValidUtf8(subKey)) {
+        if (!IsWtf8(subKey)) {
             return reg::kErrorNoUnicodeTranslation;
         }
         if (!subKey.empty() && subKey.front() == '\\') {
@@ -423,7 +425,7 @@ struct MemoryRegistry::Impl {
         if (const long status = Check(*resolved, needed)) {
             return status;
         }
-        return IsValidUtf8(valueName) ? reg::kErrorSuccess : reg::kErrorNoUnicodeTranslation;
+        return IsWtf8(valueName) ? reg::kErrorSuccess : reg::kErrorNoUnicodeTranslation;
     }
 
     // The faults injected at a key; none for a key without any.
@@ -486,7 +488,7 @@ struct MemoryRegistry::Impl {
 
     TestPath ParseTestPath(const std::string& path) const {
         auto names = reg::KeyPathNames(path);
-        if (!names.empty()) {
+        if (!names.empty() && IsWtf8(path)) {
             const std::string rootName = Folded(names.front());
             for (std::size_t i = 0; i < kRoots.size(); ++i) {
                 if (rootName == Folded(kRoots[i].shortName) ||
@@ -708,16 +710,7 @@ long MemoryRegistry::EnumKey(reg::Key key, std::uint32_t index, std::string* nam
         return reg::kErrorNoMoreItems;
     }
     const Node& child = *children[index];
-    // The Win32 backend fetches names into a buffer of the documented limit.
-    if (Utf16Length(child.name) > reg::kMaxKeyNameLength) {
-        return reg::kErrorMoreData;
-    }
-    // A stored name that is no valid UTF-8 stands for a registry name with
-    // an unpaired surrogate.
-    if (!IsValidUtf8(child.name)) {
-        return reg::kErrorNoUnicodeTranslation;
-    }
-    *name = child.name;
+    *name = child.name; // whole, whatever its length or its units
     return reg::kErrorSuccess;
 }
 

@@ -4,8 +4,8 @@
 // outlive the deletion of their key (ERROR_KEY_DELETED), and the predefined
 // roots HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE and
 // HKEY_USERS as separate empty trees, and link keys that lead into them.
-// Names and string data are UTF-8; the ANSI code page it converts with is
-// 1252, that of an English Windows.
+// Names are WTF-8 and string data UTF-8; the ANSI code page it converts
+// with is 1252, that of an English Windows.
 //
 // The contract of the RawRegistry calls, as advapi32 keeps it:
 //   - a call that fails leaves the store as it was: no key, value or
@@ -24,7 +24,9 @@
 //
 // Test paths name a root by its short or long name, then the key path:
 // "HKCR\.qpi", "HKEY_CLASSES_ROOT\QuorvenProject\shell\open". Non-ASCII
-// names are given in UTF-8.
+// names are given in WTF-8 (UTF-8, or a lone surrogate's three bytes); a
+// path that is no WTF-8 is refused like one without a root
+// (std::invalid_argument).
 //
 // A link's target is an NT path: HKEY_CLASSES_ROOT is
 // \REGISTRY\Machine\Software\Classes, HKEY_LOCAL_MACHINE \REGISTRY\Machine,

@@ -1,5 +1,7 @@
 #include "platform/memory/memory_text.h"
 
+#include "platform/wtf8.h"
+
 #include <array>
 #include <cstdint>
 
@@ -137,10 +139,9 @@ bool IsValidUtf8(std::string_view text) {
 std::size_t Utf16Length(std::string_view text) {
     std::size_t units = 0;
     while (!text.empty()) {
-        const Decoded one = DecodeOne(text);
-        const std::size_t length = one.length == 0 ? 1 : one.length;
+        const Wtf8Char one = DecodeWtf8(text);
         units += one.code >= 0x10000 ? 2 : 1;
-        text.remove_prefix(length);
+        text.remove_prefix(one.length == 0 ? 1 : one.length);
     }
     return units;
 }
@@ -174,7 +175,7 @@ bool Utf8ToCp1252(std::string_view utf8, std::string* ansi) {
     ansi->clear();
     bool exact = true;
     while (!utf8.empty()) {
-        const Decoded one = DecodeOne(utf8);
+        const Wtf8Char one = DecodeWtf8(utf8);
         char byte = '?';
         if (one.length == 0 || !CodeToCp1252(one.code, &byte)) {
             exact = false;

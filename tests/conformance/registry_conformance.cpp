@@ -1,5 +1,7 @@
 #include "tests/conformance/registry_conformance.h"
 
+#include "platform/wtf8.h"
+
 #include <cctype>
 #include <optional>
 #include <random>
@@ -138,6 +140,13 @@ namespace {
 
 const std::uint8_t kFill = 0xEE;
 
+// The WTF-8 spelling of one code point, or of one lone surrogate, between
+// two texts.
+std::string Spelled(char32_t code, std::string before = "", const std::string& after = "") {
+    AppendWtf8(code, &before);
+    return before + after;
+}
+
 // ---------------------------------------------------------------------------
 // Keys: open, create, close, names, paths.
 
@@ -253,10 +262,17 @@ TEST_P(RegistryConformance, EmptyNamesInAPathAreSkippedAndALeadingSeparatorIsRef
     EXPECT_EQ(Open(Scratch(), "m\\n").status, kErrorFileNotFound);
 }
 
-TEST_P(RegistryConformance, KeyNamesOfTheLongestLengthAreTakenAndLongerOnesRefused) {
-    const std::string longest(kMaxKeyNameLength, 'n');
+// The documented limit is 255 characters; the W calls take one more.
+TEST_P(RegistryConformance, KeyNamesOfTheLongestLengthAreTakenListedWholeAndLongerOnesRefused) {
+    const std::string documented(kMaxKeyNameLength, 'n');
+    const std::string longest(kMaxKeyNameLength + 1, 'm');
+    EXPECT_EQ(Create(Scratch(), documented).status, kErrorSuccess);
     EXPECT_EQ(Create(Scratch(), longest).status, kErrorSuccess);
-    EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{longest});
+    EXPECT_EQ(Enumerate(Scratch()), (std::vector<std::string>{longest, documented}));
+    std::uint32_t maxLength = 0;
+    ASSERT_EQ(Api().QueryInfoKey(Scratch(), nullptr, &maxLength), kErrorSuccess);
+    EXPECT_EQ(maxLength, kMaxKeyNameLength + 1);
+    EXPECT_EQ(Open(Scratch(), std::string(kMaxKeyNameLength + 1, 'M')).status, kErrorSuccess);
     EXPECT_EQ(Create(Scratch(), std::string(kMaxKeyNameLength + 2, 'n')).status,
               kErrorInvalidParameter);
     EXPECT_EQ(Open(Scratch(), std::string(kMaxKeyNameLength + 2, 'n')).status,
@@ -693,7 +709,7 @@ TEST_P(RegistryConformance, NamesAreUtf8AndCompareWithoutCaseBeyondAscii) {
     Opened plain = Open(Scratch(), "Victimapp");
     EXPECT_EQ(Fetch(plain.key.Get(), "n").status, kErrorFileNotFound) << "another key";
 
-    // Text that is no UTF-8 names nothing and stores nothing.
+    // Text that is no UTF-8 (nor WTF-8) names nothing and stores nothing.
     const std::string invalid = "Caf\xE9";
     EXPECT_EQ(Open(Scratch(), invalid).status, kErrorNoUnicodeTranslation);
     EXPECT_EQ(Create(Scratch(), invalid).status, kErrorNoUnicodeTranslation);
@@ -706,32 +722,58 @@ TEST_P(RegistryConformance, NamesAreUtf8AndCompareWithoutCaseBeyondAscii) {
 
 TEST_P(RegistryConformance, NameLengthsCountUtf16Characters) {
     std::string longest;
-    for (std::uint32_t i = 0; i < kMaxKeyNameLength; ++i) {
+    for (std::uint32_t i = 0; i <= kMaxKeyNameLength; ++i) {
         longest += "\u0101"; // two UTF-8 bytes, one UTF-16 character
     }
     EXPECT_EQ(Create(Scratch(), longest).status, kErrorSuccess);
-    EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{longest});
+    EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{longest}) << "listed whole";
     std::uint32_t maxLength = 0;
     ASSERT_EQ(Api().QueryInfoKey(Scratch(), nullptr, &maxLength), kErrorSuccess);
-    EXPECT_EQ(maxLength, kMaxKeyNameLength);
-    EXPECT_EQ(Create(Scratch(), longest + "\u0101\u0101").status, kErrorInvalidParameter);
+    EXPECT_EQ(maxLength, kMaxKeyNameLength + 1);
+    EXPECT_EQ(Create(Scratch(), longest + "\u0101").status, kErrorInvalidParameter);
+    // A lone surrogate is one unit too, in three bytes.
+    const std::string surrogates = longest.substr(4) + Spelled(0xDFFF) + Spelled(0xD800);
+    EXPECT_EQ(Create(Scratch(), surrogates).status, kErrorSuccess);
+    EXPECT_EQ(Create(Scratch(), surrogates + "x").status, kErrorInvalidParameter);
 }
 
-TEST_P(RegistryConformance, ANameWithoutAUtf8SpellingIsListedAsUntranslatable) {
+// A name need not be valid UTF-16: "V" + an unpaired surrogate + "x" has
+// no UTF-8 spelling, and crosses the interface in WTF-8. Every one of the
+// 2,048 surrogates is such a name: listed whole, opened, holding values,
+// deleted; the registry folds the letters around it and never the
+// surrogate itself.
+TEST_P(RegistryConformance, NamesHoldingALoneSurrogateAreCarriedWhole) {
     MakeKey("a");
     MakeKey("z");
-    GetParam().addUnspellableKey(Api(), Scratch(), "V");
-    std::vector<long> statuses;
-    std::vector<std::string> names;
-    for (std::uint32_t index = 0; index < 4; ++index) {
-        std::string name;
-        statuses.push_back(Api().EnumKey(Scratch(), index, &name));
-        names.push_back(statuses.back() == kErrorSuccess ? name : "");
+    std::vector<std::string> listed{"a"};
+    for (char32_t unit = 0xD800; unit <= 0xDFFF; ++unit) {
+        listed.push_back(Spelled(unit, "V", "x"));
+        ASSERT_EQ(Create(Scratch(), listed.back(), kKeyQueryValue).status, kErrorSuccess)
+            << std::hex << static_cast<std::uint32_t>(unit);
     }
-    EXPECT_EQ(statuses, (std::vector<long>{kErrorSuccess, kErrorNoUnicodeTranslation, kErrorSuccess,
-                                           kErrorNoMoreItems}));
-    EXPECT_EQ(names, (std::vector<std::string>{"a", "", "z", ""}));
-    GetParam().removeUnspellableKey(Api(), Scratch(), "V");
+    listed.push_back("z");
+    EXPECT_EQ(Enumerate(Scratch()), listed) << "whole, in the order of their units";
+
+    for (char32_t unit = 0xD800; unit <= 0xDFFF; ++unit) {
+        SCOPED_TRACE(static_cast<std::uint32_t>(unit));
+        const std::string surrogate = Spelled(unit);
+        Opened key = Open(Scratch(), "v" + surrogate + "X");
+        ASSERT_EQ(key.status, kErrorSuccess);
+        ASSERT_EQ(Set(key.key.Get(), "n" + surrogate, kRegSz, Bytes(std::string("x", 2))),
+                  kErrorSuccess);
+        EXPECT_EQ(Fetch(key.key.Get(), "N" + surrogate).data, Bytes(std::string("x", 2)));
+        EXPECT_EQ(Fetch(key.key.Get(), Spelled(unit ^ 1, "N")).status, kErrorFileNotFound)
+            << "another surrogate is another name";
+        EXPECT_EQ(Api().DeleteKey(Scratch(), "v" + surrogate + "X"), kErrorSuccess);
+    }
+    EXPECT_EQ(Enumerate(Scratch()), (std::vector<std::string>{"a", "z"}));
+
+    // A pair spelled as two surrogates is no WTF-8: its one spelling is the
+    // character's four bytes.
+    const std::string split = Spelled(0xD801) + Spelled(0xDC00);
+    EXPECT_EQ(Create(Scratch(), split).status, kErrorNoUnicodeTranslation);
+    EXPECT_EQ(Open(Scratch(), split).status, kErrorNoUnicodeTranslation);
+    EXPECT_EQ(Set(Scratch(), split, kRegSz, Bytes("x")), kErrorNoUnicodeTranslation);
     EXPECT_EQ(Enumerate(Scratch()), (std::vector<std::string>{"a", "z"}));
 }
 
@@ -793,6 +835,9 @@ TEST_P(RegistryConformance, AnsiConversionsAreExactOrSayTheyAreNot) {
     }
     std::string ansi;
     EXPECT_FALSE(Api().Utf8ToAnsi("bad \xC3", &ansi)) << "invalid UTF-8";
+    // A name's WTF-8: no code page spells a lone surrogate.
+    EXPECT_FALSE(Api().Utf8ToAnsi(Spelled(0xD800, "V", "x"), &ansi));
+    EXPECT_EQ(ansi, "V?x");
 }
 
 // ---------------------------------------------------------------------------
@@ -1027,23 +1072,30 @@ TEST_P(TRegistryConformance, DeleteKeyDeletesALinkItselfAndNeverItsTarget) {
 }
 
 // Names and texts the code page 1252 spells (e-acute) and does not
-// (a-macron).
+// (a-macron, a lone surrogate), and a name of 256 characters.
 TEST_P(TRegistryConformance, NamesTheCodePageCannotSpellAreReachedOnlyNatively) {
     const std::string macron = "Victim\u0101pp";
     const std::string acute = "Caf\u00e9";
-    for (const std::string& name : {macron, acute, std::string("Victimapp")}) {
+    const std::string surrogate = Spelled(0xD800, "V", "x"); // no UTF-8 spelling
+    const std::string longest(kMaxKeyNameLength + 1, 'W');
+    for (const std::string& name : {macron, acute, std::string("Victimapp"), surrogate, longest}) {
         MakeKey(name + "\\Sub");
     }
-    GetParam().addUnspellableKey(Api(), Scratch(), "V");
     TRegistry reg(Api());
     reg.SetRootKey(Scratch());
 
     std::vector<std::string> names;
     EXPECT_FALSE(reg.GetKeyNames(names)) << "incomplete: two names left out";
-    EXPECT_EQ(names, (std::vector<std::string>{"Caf\xE9", "Victimapp"}));
-    EXPECT_FALSE(reg.GetNativeKeyNames(names)) << "the surrogate has no spelling at all";
-    EXPECT_EQ(names, (std::vector<std::string>{acute, "Victimapp", macron}));
-    GetParam().removeUnspellableKey(Api(), Scratch(), "V");
+    EXPECT_EQ(names, (std::vector<std::string>{"Caf\xE9", "Victimapp", longest}));
+    EXPECT_TRUE(reg.GetNativeKeyNames(names)) << "every name whole";
+    EXPECT_EQ(names, (std::vector<std::string>{acute, "Victimapp", macron, surrogate, longest}));
+    ASSERT_TRUE(reg.OpenKey(NativePath{Spelled(0xD800, "v", "X\\Sub")}, false));
+    EXPECT_EQ(reg.ReadString(""), "");
+    reg.CloseKey();
+    EXPECT_TRUE(reg.DeleteKey(NativePath{surrogate + "\\Sub"}));
+    EXPECT_TRUE(reg.DeleteKey(NativePath{"\\" + surrogate}));
+    EXPECT_TRUE(reg.DeleteKey(longest + "\\Sub"));
+    EXPECT_TRUE(reg.DeleteKey(longest));
     EXPECT_TRUE(reg.GetNativeKeyNames(names));
     EXPECT_EQ(names.size(), 3u);
 
