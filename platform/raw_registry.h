@@ -138,6 +138,16 @@ public:
     // spelling with the code page's default character ("?") in its place.
     virtual bool AnsiToUtf8(const std::string& ansi, std::string* utf8) = 0;
     virtual bool Utf8ToAnsi(const std::string& utf8, std::string* ansi) = 0;
+
+    // The name as the registry compares names: each UTF-16 code unit
+    // replaced by its upper case in the system's own upcase table, the one
+    // the registry itself uses (not a locale's, and not Unicode's full
+    // mapping: final sigma, dotless i and the like stay as they are, and
+    // the units of a surrogate pair are never changed). Two key names, or two
+    // value names, name one key or value exactly when their upcases are
+    // equal. WTF-8 in and out, unit for unit, zero characters included;
+    // bytes that are no WTF-8 come back as they are.
+    virtual std::string UpcaseKeyName(const std::string& name) = 0;
 };
 
 // Closes a key through the registry that handed it out.

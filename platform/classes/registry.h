@@ -119,6 +119,11 @@ public:
     // incomplete: the key's information or a name could not be read.
     bool GetNativeKeyNames(std::vector<std::string>& names);
 
+    // A name in the registry's own spelling as the registry compares names
+    // (RawRegistry::UpcaseKeyName): two names name one key exactly when
+    // their upcases are equal.
+    std::string UpcaseKeyName(const std::string& nativeName) const;
+
     // The registry's own spelling of an ANSI path; nullopt when the path
     // does not convert exactly.
     std::optional<NativePath> Native(const std::string& ansiPath) const;

@@ -10,6 +10,7 @@ using NtStatus = LONG;
 using NtDeleteKeyFn = NtStatus(NTAPI*)(HANDLE);
 using NtQueryKeyFn = NtStatus(NTAPI*)(HANDLE, int, void*, ULONG, ULONG*);
 using RtlNtStatusToDosErrorFn = ULONG(NTAPI*)(NtStatus);
+using RtlUpcaseUnicodeCharFn = WCHAR(NTAPI*)(WCHAR);
 
 constexpr int kKeyNameInformation = 3;
 
@@ -17,6 +18,7 @@ struct Ntdll {
     NtDeleteKeyFn deleteKey = nullptr;
     NtQueryKeyFn queryKey = nullptr;
     RtlNtStatusToDosErrorFn toDosError = nullptr;
+    RtlUpcaseUnicodeCharFn upcase = nullptr;
 };
 
 // GetProcAddress hands back a FARPROC; each function is called with its own
@@ -32,6 +34,7 @@ const Ntdll& Functions() {
             found.deleteKey = Find<NtDeleteKeyFn>(module, "NtDeleteKey");
             found.queryKey = Find<NtQueryKeyFn>(module, "NtQueryKey");
             found.toDosError = Find<RtlNtStatusToDosErrorFn>(module, "RtlNtStatusToDosError");
+            found.upcase = Find<RtlUpcaseUnicodeCharFn>(module, "RtlUpcaseUnicodeChar");
         }
         return found;
     }();
@@ -63,6 +66,14 @@ std::optional<std::wstring> NtPathOfKey(HKEY key) {
     }
     const auto* name = reinterpret_cast<const wchar_t*>(buffer.data() + 1);
     return std::wstring(name, buffer[0] / sizeof(wchar_t));
+}
+
+wchar_t UpcaseUnit(wchar_t unit) {
+    const Ntdll& ntdll = Functions();
+    if (ntdll.upcase != nullptr) {
+        return ntdll.upcase(unit);
+    }
+    return unit >= L'a' && unit <= L'z' ? static_cast<wchar_t>(unit - L'a' + L'A') : unit;
 }
 
 } // namespace tarvex::win32

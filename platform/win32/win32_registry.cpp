@@ -312,6 +312,12 @@ public:
     bool Utf8ToAnsi(const std::string& utf8, std::string* ansi) override {
         return win32::Utf8ToAnsi(utf8, ansi);
     }
+
+    std::string UpcaseKeyName(const std::string& name) override {
+        return MapUtf16Units(name, [](char16_t unit) {
+            return static_cast<char16_t>(UpcaseUnit(static_cast<wchar_t>(unit)));
+        });
+    }
 };
 
 } // namespace

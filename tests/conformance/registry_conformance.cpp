@@ -3,8 +3,10 @@
 #include "platform/wtf8.h"
 
 #include <cctype>
+#include <chrono>
 #include <optional>
 #include <random>
+#include <set>
 #include <utility>
 
 namespace tarvex::conformance {
@@ -447,13 +449,54 @@ TEST_P(RegistryConformance, SetValueReplacesTypeAndData) {
 // Listing and deleting keys.
 
 TEST_P(RegistryConformance, SubkeysAreListedByNameWithCaseIgnored) {
-    for (const std::string name : {"zeta", "Alpha", "_under", "beta", ".qpi", "a", "B", "[x", "~t",
-                                   "0num", "Quorven Project", "a1"}) {
+    const std::string pastThePlane = "\U00010000"; // a surrogate pair: D800 DC00
+    const std::vector<std::string> made{"zeta",
+                                        "Alpha",
+                                        "_under",
+                                        "beta",
+                                        ".qpi",
+                                        "a",
+                                        "B",
+                                        "[x",
+                                        "~t",
+                                        "0num",
+                                        "Quorven Project",
+                                        "a1",
+                                        "\u0100",
+                                        "\u00FF",
+                                        "\uE000",
+                                        pastThePlane,
+                                        Spelled(0xD800),
+                                        "\u03F4",
+                                        "\u0398"};
+    for (const std::string& name : made) {
         MakeKey(name);
     }
-    // Letters compare as lower case, so "_" and "[" come before them.
-    const std::vector<std::string> listed{".qpi",  "0num", "[x",   "_under",          "a",    "a1",
-                                          "Alpha", "B",    "beta", "Quorven Project", "zeta", "~t"};
+    // Letters compare as lower case, so "_" and "[" come before them, and
+    // y-diaeresis (U+00FF) before A-macron (U+0100, lower case U+0101),
+    // though its capital is U+0178. A capital without a lower case of its
+    // own (theta symbol, U+03F4) is itself. Names compare by UTF-16 unit:
+    // the surrogate pair comes before U+E000, after the lone surrogate it
+    // begins with.
+    const std::vector<std::string> listed{".qpi",
+                                          "0num",
+                                          "[x",
+                                          "_under",
+                                          "a",
+                                          "a1",
+                                          "Alpha",
+                                          "B",
+                                          "beta",
+                                          "Quorven Project",
+                                          "zeta",
+                                          "~t",
+                                          "\u00FF",
+                                          "\u0100",
+                                          "\u0398",
+                                          "\u03F4",
+                                          Spelled(0xD800),
+                                          pastThePlane,
+                                          "\uE000"};
     EXPECT_EQ(Enumerate(Scratch()), listed);
 
     std::uint32_t count = 0;
@@ -757,6 +800,7 @@ TEST_P(RegistryConformance, NamesHoldingALoneSurrogateAreCarriedWhole) {
     for (char32_t unit = 0xD800; unit <= 0xDFFF; ++unit) {
         SCOPED_TRACE(static_cast<std::uint32_t>(unit));
         const std::string surrogate = Spelled(unit);
+        EXPECT_EQ(Api().UpcaseKeyName("v" + surrogate + "x"), "V" + surrogate + "X");
         Opened key = Open(Scratch(), "v" + surrogate + "X");
         ASSERT_EQ(key.status, kErrorSuccess);
         ASSERT_EQ(Set(key.key.Get(), "n" + surrogate, kRegSz, Bytes(std::string("x", 2))),
@@ -775,6 +819,93 @@ TEST_P(RegistryConformance, NamesHoldingALoneSurrogateAreCarriedWhole) {
     EXPECT_EQ(Open(Scratch(), split).status, kErrorNoUnicodeTranslation);
     EXPECT_EQ(Set(Scratch(), split, kRegSz, Bytes("x")), kErrorNoUnicodeTranslation);
     EXPECT_EQ(Enumerate(Scratch()), (std::vector<std::string>{"a", "z"}));
+}
+
+// Every character of the Basic Multilingual Plane but the zero, "\" and the
+// surrogates (above), one key each: each opens by its upcase, and there are
+// exactly as many keys as upcases. The registry joins names neither more
+// nor less than UpcaseKeyName says.
+TEST_P(RegistryConformance, EveryCharacterOfTheBasicPlaneIsOneKeyWithTheOthersOfItsUpcase) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::pair<std::string, std::string>> names; // name, upcase
+    std::set<std::string> upcases;
+    for (char32_t code = 1; code <= 0xFFFF; ++code) {
+        if (code == '\\' || (code >= 0xD800 && code <= 0xDFFF)) {
+            continue;
+        }
+        const std::string name = Spelled(code);
+        ASSERT_EQ(Create(Scratch(), name, kKeyQueryValue).status, kErrorSuccess)
+            << std::hex << static_cast<std::uint32_t>(code);
+        const std::string upcase = Api().UpcaseKeyName(name);
+        std::u16string units;
+        ASSERT_TRUE(Wtf8ToUtf16(upcase, &units));
+        ASSERT_EQ(units.size(), 1u) << "one unit for one";
+        names.emplace_back(name, upcase);
+        upcases.insert(upcase);
+    }
+    std::uint32_t keys = 0;
+    ASSERT_EQ(Api().QueryInfoKey(Scratch(), &keys, nullptr), kErrorSuccess);
+    EXPECT_EQ(keys, upcases.size());
+    EXPECT_LT(upcases.size(), names.size()) << "some characters fold";
+    for (const auto& [name, upcase] : names) {
+        if (upcase != name) {
+            EXPECT_EQ(Open(Scratch(), upcase, kKeyQueryValue).status, kErrorSuccess)
+                << std::hex << static_cast<std::uint32_t>(DecodeWtf8(name).code);
+        }
+    }
+    // Deleted from the last, so that neither registry moves its list of
+    // subkeys along for each.
+    for (auto upcase = upcases.rbegin(); upcase != upcases.rend(); ++upcase) {
+        ASSERT_EQ(Api().DeleteKey(Scratch(), *upcase), kErrorSuccess);
+    }
+    ASSERT_EQ(Api().QueryInfoKey(Scratch(), &keys, nullptr), kErrorSuccess);
+    EXPECT_EQ(keys, 0u) << "each key was one upcase's";
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    std::cout << names.size() << " characters, " << upcases.size() << " keys, " << elapsed.count()
+              << " ms\n";
+}
+
+// The fold is neither an ASCII rule nor Unicode's case mapping, but the
+// system's upcase of each UTF-16 unit: key names and value names alike.
+TEST_P(RegistryConformance, NamesFoldByTheSystemsUpcaseOfEachUnit) {
+    struct Case {
+        std::string name;
+        std::string other;
+        bool oneName;
+    };
+    const std::vector<Case> cases{
+        {"\u015F", "\u015E", true},               // s with cedilla
+        {"\u0448ell", "\u0428ELL", true},         // Cyrillic sha
+        {"\u00E9t\u00E9", "\u00C9T\u00C9", true}, // e-acute
+        {"\u00FF", "\u0178", true},               // y with diaeresis, its capital far off
+        {"\u1F80", "\u1F88", true},               // its upper case in one character
+        {"\u03C2", "\u03A3", false},              // final sigma is no sigma
+        {"\u03C3", "\u03C2", false},
+        {"\u0131", "I", false},              // dotless i
+        {"i", "\u0130", false},              // capital I with dot
+        {"\u017F", "S", false},              // long s
+        {"\u00B5", "\u039C", false},         // micro sign and capital mu
+        {"\u01C5", "\u01C4", false},         // title case Dz with caron
+        {"\u212A", "k", false},              // Kelvin sign
+        {"\u00DF", "SS", false},             // sharp s
+        {"\U00010428", "\U00010400", false}, // Deseret: a surrogate pair, never folded
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name + " / " + c.other);
+        EXPECT_EQ(Api().UpcaseKeyName(c.name) == Api().UpcaseKeyName(c.other), c.oneName);
+        Opened parent = Create(Scratch(), "Case" + std::to_string(i));
+        ASSERT_EQ(parent.status, kErrorSuccess);
+        ASSERT_EQ(Create(parent.key.Get(), c.name).status, kErrorSuccess);
+        EXPECT_EQ(Open(parent.key.Get(), c.other).status,
+                  c.oneName ? kErrorSuccess : kErrorFileNotFound);
+        ASSERT_EQ(Set(parent.key.Get(), c.name, kRegSz, Bytes("x")), kErrorSuccess);
+        EXPECT_EQ(Fetch(parent.key.Get(), c.other).status,
+                  c.oneName ? kErrorSuccess : kErrorFileNotFound);
+    }
+    EXPECT_EQ(Api().UpcaseKeyName(std::string("q\0\u00E9\xFF", 5)), std::string("Q\0\u00C9\xFF", 5))
+        << "zeros kept, bytes that are no WTF-8 too";
 }
 
 TEST_P(RegistryConformance, DeepPathsOfLongNamesAreOpenedListedAndDeleted) {
@@ -1089,6 +1220,8 @@ TEST_P(TRegistryConformance, NamesTheCodePageCannotSpellAreReachedOnlyNatively) 
     EXPECT_EQ(names, (std::vector<std::string>{"Caf\xE9", "Victimapp", longest}));
     EXPECT_TRUE(reg.GetNativeKeyNames(names)) << "every name whole";
     EXPECT_EQ(names, (std::vector<std::string>{acute, "Victimapp", macron, surrogate, longest}));
+    EXPECT_EQ(reg.UpcaseKeyName(surrogate), Spelled(0xD800, "V", "X"));
+    EXPECT_EQ(reg.UpcaseKeyName(acute), "CAF\u00C9");
     ASSERT_TRUE(reg.OpenKey(NativePath{Spelled(0xD800, "v", "X\\Sub")}, false));
     EXPECT_EQ(reg.ReadString(""), "");
     reg.CloseKey();
