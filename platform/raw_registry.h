@@ -79,8 +79,8 @@ inline constexpr std::uint32_t kRegOptionOpenLink = 0x8;
 // target's NT path ("\Registry\Machine\Software\Classes\Foo").
 inline constexpr const char* kSymbolicLinkValue = "SymbolicLinkValue";
 
-// Longest key name the API accepts, in UTF-16 characters, without the
-// terminating zero.
+// Longest key name the API documents, in UTF-16 characters, without the
+// terminating zero. The W calls take one more (256) and refuse longer.
 inline constexpr std::uint32_t kMaxKeyNameLength = 255;
 
 // Key names and value names cross this interface as WTF-8 (platform/wtf8.h):

@@ -65,6 +65,15 @@ bool CodeToCp1252(char32_t code, char* byte) {
     return false;
 }
 
+char16_t UpcaseUnit(char16_t unit) {
+    return Tables().upcase[unit];
+}
+
+char16_t FoldUnit(char16_t unit) {
+    const CaseTables& tables = Tables();
+    return tables.fold[tables.upcase[unit]];
+}
+
 } // namespace
 
 bool IsValidUtf8(std::string_view text) {
@@ -86,15 +95,6 @@ std::size_t Utf16Length(std::string_view text) {
         text.remove_prefix(one.length == 0 ? 1 : one.length);
     }
     return units;
-}
-
-char16_t UpcaseUnit(char16_t unit) {
-    return Tables().upcase[unit];
-}
-
-char16_t FoldUnit(char16_t unit) {
-    const CaseTables& tables = Tables();
-    return tables.fold[tables.upcase[unit]];
 }
 
 std::string UpcaseKeyName(std::string_view text) {

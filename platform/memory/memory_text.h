@@ -15,19 +15,15 @@ bool IsValidUtf8(std::string_view text);
 // WTF-8 counts as one).
 std::size_t Utf16Length(std::string_view text);
 
-// The registry's upcase of one UTF-16 code unit (upcase_table.h).
-char16_t UpcaseUnit(char16_t unit);
-// The unit standing for the unit's case in comparisons and in the order
-// subkeys are listed in: the one unit whose upcase is the unit's upcase
-// when there is one besides the upcase itself (the lower case), else the
-// unit itself. Two units fold alike exactly when their upcases are equal.
-char16_t FoldUnit(char16_t unit);
-
-// WTF-8 text with each UTF-16 unit upcased: the name as the registry
-// compares it. Bytes that are no WTF-8 are kept as they are.
+// WTF-8 text with each UTF-16 unit upcased by the registry's case table
+// (upcase_table.h): the name as the registry compares it. Bytes that are no
+// WTF-8 are kept as they are.
 std::string UpcaseKeyName(std::string_view text);
-// WTF-8 text with each UTF-16 unit folded (FoldUnit): equal for two names
-// exactly when their upcases are. Bytes that are no WTF-8 are kept.
+// WTF-8 text with each UTF-16 unit folded: replaced by the lower case of
+// its upcase (the one other unit with that upcase, if there is one), else
+// by its upcase. Two names fold alike exactly when their upcases are
+// equal; the fold orders subkeys as the registry lists them. Bytes that
+// are no WTF-8 are kept.
 std::string FoldCase(std::string_view text);
 // The folded UTF-16 units of WTF-8 text, which order names as the registry
 // lists them: unit by unit, a name before the longer names it begins. A
