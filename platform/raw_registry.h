@@ -79,22 +79,29 @@ inline constexpr std::uint32_t kRegOptionOpenLink = 0x8;
 // target's NT path ("\Registry\Machine\Software\Classes\Foo").
 inline constexpr const char* kSymbolicLinkValue = "SymbolicLinkValue";
 
-// Longest key name the API accepts, in UTF-16 characters, without the
-// terminating zero.
+// Longest key name the API documents, in UTF-16 characters, without the
+// terminating zero. The W calls take one more (256) and refuse longer.
 inline constexpr std::uint32_t kMaxKeyNameLength = 255;
 
-// Key names, value names and string data cross this interface as UTF-8: the
-// registry's own UTF-16 text converted losslessly.
+// Key names and value names cross this interface as WTF-8 (platform/wtf8.h):
+// the registry's own UTF-16 names carried exactly, a name that is no valid
+// UTF-16 included. A name holding an unpaired surrogate ("V" U+D800 "x") is
+// spelled with that unit's three bytes (ED A0 80); every other name is plain
+// UTF-8. Text that is no WTF-8 names nothing (ERROR_NO_UNICODE_TRANSLATION).
 //
 // Key names are counted: a zero character is part of a name, as the
 // registry itself keeps it (the native calls take counted names, and
 // programs that hide keys use such names). A path holding one reaches
 // exactly the key it spells; its first name must then count from an open
 // key, not from a predefined one (ERROR_INVALID_PARAMETER). Value names are
-// C strings: a value name ends at its first zero. String data means the
-// types REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ and REG_LINK; its sizes are
-// UTF-8 byte counts, and a UTF-16 zero character is one zero byte. Data of
-// every other type passes unchanged.
+// C strings: a value name ends at its first zero.
+//
+// String data crosses as UTF-8, the registry's UTF-16 text converted
+// losslessly; data without a UTF-8 spelling cannot be fetched
+// (ERROR_NO_UNICODE_TRANSLATION). String data means the types REG_SZ,
+// REG_EXPAND_SZ, REG_MULTI_SZ and REG_LINK; its sizes are UTF-8 byte
+// counts, and a UTF-16 zero character is one zero byte. Data of every other
+// type passes unchanged.
 class RawRegistry {
 public:
     virtual ~RawRegistry() = default;
@@ -120,9 +127,8 @@ public:
     // RegQueryInfoKeyW: number of subkeys and length of the longest subkey
     // name in UTF-16 characters.
     virtual long QueryInfoKey(Key key, std::uint32_t* subKeys, std::uint32_t* maxSubKeyLen) = 0;
-    // RegEnumKeyExW(key, index, ...): the name of the index-th subkey.
-    // ERROR_NO_UNICODE_TRANSLATION when that name has no UTF-8 spelling (it
-    // holds an unpaired surrogate).
+    // RegEnumKeyExW(key, index, ...): the name of the index-th subkey, whole
+    // whatever its length, in WTF-8.
     virtual long EnumKey(Key key, std::uint32_t index, std::string* name) = 0;
     // Deletes the key subKey names below parent, never following a link at
     // its last name: a link key goes itself and its target stays. Fails
@@ -132,13 +138,24 @@ public:
     // RegCloseKey(key).
     virtual long CloseKey(Key key) = 0;
 
-    // Exact conversion between the program's ANSI code page and UTF-8.
-    // AnsiToUtf8 is false when a byte sequence is invalid in the code page.
-    // Utf8ToAnsi is false when the text holds a character the code page
-    // cannot spell exactly (or invalid UTF-8); *ansi then holds the spelling
-    // with the code page's default character ("?") in its place.
+    // Exact conversion between the program's ANSI code page and UTF-8 (the
+    // names' WTF-8 included). AnsiToUtf8 is false when a byte sequence is
+    // invalid in the code page. Utf8ToAnsi is false when the text holds a
+    // character the code page cannot spell exactly (an unpaired surrogate
+    // too, which no code page spells) or is no WTF-8; *ansi then holds the
+    // spelling with the code page's default character ("?") in its place.
     virtual bool AnsiToUtf8(const std::string& ansi, std::string* utf8) = 0;
     virtual bool Utf8ToAnsi(const std::string& utf8, std::string* ansi) = 0;
+
+    // The name as the registry compares names: each UTF-16 code unit
+    // replaced by its upper case in the system's own upcase table, the one
+    // the registry itself uses (not a locale's, and not Unicode's full
+    // mapping: final sigma, dotless i and the like stay as they are, and
+    // the units of a surrogate pair are never changed). Two key names, or two
+    // value names, name one key or value exactly when their upcases are
+    // equal. WTF-8 in and out, unit for unit, zero characters included;
+    // bytes that are no WTF-8 come back as they are.
+    virtual std::string UpcaseKeyName(const std::string& name) = 0;
 };
 
 // Closes a key through the registry that handed it out.

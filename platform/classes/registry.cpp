@@ -303,6 +303,10 @@ bool TRegistry::GetNativeKeyNames(reg::Key key, std::vector<std::string>& names)
     return complete;
 }
 
+std::string TRegistry::UpcaseKeyName(const std::string& nativeName) const {
+    return api_.UpcaseKeyName(nativeName);
+}
+
 bool TRegistry::GetDataInfo(const std::string& name, std::uint32_t* type, std::uint32_t* size) {
     std::string nativeName;
     return NativeName(name, &nativeName) &&

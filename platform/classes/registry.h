@@ -51,8 +51,9 @@ struct RegText {
     bool exact = true;
 };
 
-// A key path in the registry's own spelling (UTF-8), with the same rules
-// for "\" as an ANSI path.
+// A key path in the registry's own spelling (WTF-8: UTF-8, with an
+// unpaired surrogate as its unit's three bytes), with the same rules for
+// "\" as an ANSI path.
 struct NativePath {
     std::string text;
 };
@@ -113,8 +114,9 @@ public:
     // information or one of the names could not be read, or a name is left
     // out because the code page cannot spell it exactly.
     bool GetKeyNames(std::vector<std::string>& names);
-    // The subkey names in the registry's own spelling; false when the list
-    // is incomplete.
+    // The subkey names in the registry's own spelling, each whole (any
+    // length, a lone surrogate included); false when the list is
+    // incomplete: the key's information or a name could not be read.
     bool GetNativeKeyNames(std::vector<std::string>& names);
 
     // Keys held by the caller, apart from the current key, for work that
@@ -138,6 +140,11 @@ public:
     bool GetNativeKeyNames(reg::Key key, std::vector<std::string>& names);
     // Deletes the key of a handle (one key; fails while it has subkeys).
     bool DeleteHeldKey(reg::Key key);
+
+    // A name in the registry's own spelling as the registry compares names
+    // (RawRegistry::UpcaseKeyName): two names name one key exactly when
+    // their upcases are equal.
+    std::string UpcaseKeyName(const std::string& nativeName) const;
 
     // The registry's own spelling of an ANSI path; nullopt when the path
     // does not convert exactly.

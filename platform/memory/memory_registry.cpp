@@ -1,15 +1,17 @@
 // The store follows what advapi32 does, as the conformance suite measures it
-// under Wine: subkeys listed by name with case folded (not in creation
-// order), a path with a leading "\" refused with ERROR_BAD_PATHNAME, empty
-// names between separators skipped, an empty path opening the key anew (a
-// predefined key comes back as itself), a handle's rights checked for value
-// reads and writes and enumeration but not for creating, opening or deleting
-// keys below it, and link keys followed at every name of a path but a last
-// one opened as itself. Names and string data are UTF-8.
+// under Wine: names compared by the registry's case table (UTF-16 unit by
+// unit), subkeys listed by name with case folded (not in creation order), a
+// path with a leading "\" refused with ERROR_BAD_PATHNAME, empty names between
+// separators skipped, an empty path opening the key anew (a predefined key
+// comes back as itself), a handle's rights checked for value reads and writes
+// and enumeration but not for creating, opening or deleting keys below it, and
+// link keys followed at every name of a path but a last one opened as itself.
+// Names are WTF-8 (a lone surrogate is carried exactly), string data UTF-8.
 #include "platform/memory/memory_registry.h"
 
 #include "platform/key_path.h"
 #include "platform/memory/memory_text.h"
+#include "platform/wtf8.h"
 
 #include <algorithm>
 #include <array>
@@ -64,8 +66,8 @@ std::uint32_t GrantedRights(std::uint32_t access) {
     return rights;
 }
 
-// Key and value names compare with letters folded to lower case, which is
-// also the order the registry lists subkeys in.
+// Key and value names compare with each UTF-16 unit folded by the
+// registry's case table: names are equal when their upcases are.
 std::string Folded(std::string_view text) {
     return FoldCase(text);
 }
@@ -82,46 +84,48 @@ struct NamedValue {
 
 struct Node : std::enable_shared_from_this<Node> {
     std::string name;       // as created
-    std::string folded;     // name with case folded
+    std::u16string key;     // name's UTF-16 units with case folded (FoldedUnits)
     std::string path;       // full test path, "HKCR\.qpi\shell"
     std::string foldedPath; // the same with case folded, for fault lookup
     Node* parent = nullptr; // valid while the key is not deleted
     Key root = 0;           // the predefined key whose tree holds it
     bool deleted = false;
     bool link = false; // a link key, naming its target by SymbolicLinkValue
-    // Sorted by folded name: the order the registry enumerates subkeys in.
+    // Sorted by key, unit by unit: the order the registry enumerates
+    // subkeys in (by UTF-16 unit, so a character past U+FFFF, a surrogate
+    // pair, comes before U+E000).
     std::vector<std::shared_ptr<Node>> children;
     std::map<std::string, NamedValue> values; // by folded name
 
-    auto LowerBound(std::string_view foldedName) const {
-        return std::lower_bound(children.begin(), children.end(), foldedName,
-                                [](const std::shared_ptr<Node>& child, std::string_view n) {
-                                    return child->folded < n;
+    auto LowerBound(std::u16string_view childKey) const {
+        return std::lower_bound(children.begin(), children.end(), childKey,
+                                [](const std::shared_ptr<Node>& child, std::u16string_view k) {
+                                    return child->key < k;
                                 });
     }
 
     Node* Child(std::string_view childName) const {
-        const std::string foldedName = Folded(childName);
-        const auto at = LowerBound(foldedName);
-        return at != children.end() && (*at)->folded == foldedName ? at->get() : nullptr;
+        const std::u16string childKey = FoldedUnits(childName);
+        const auto at = LowerBound(childKey);
+        return at != children.end() && (*at)->key == childKey ? at->get() : nullptr;
     }
 
     Node* AddChild(std::string_view childName) {
         auto child = std::make_shared<Node>();
         child->name = std::string(childName);
-        child->folded = Folded(childName);
+        child->key = FoldedUnits(childName);
         child->path = path + "\\" + child->name;
-        child->foldedPath = foldedPath + "\\" + child->folded;
+        child->foldedPath = foldedPath + "\\" + Folded(childName);
         child->parent = this;
         child->root = root;
-        const auto at = LowerBound(child->folded);
+        const auto at = LowerBound(child->key);
         return children.insert(at, std::move(child))->get();
     }
 
     // Takes the key out of its parent's list; the caller holds it from then on.
     std::shared_ptr<Node> Detach() {
         std::shared_ptr<Node> self = shared_from_this();
-        parent->children.erase(parent->LowerBound(folded));
+        parent->children.erase(parent->LowerBound(key));
         parent = nullptr;
         return self;
     }
@@ -218,9 +222,9 @@ struct MemoryRegistry::Impl {
         for (std::size_t i = 0; i < kRoots.size(); ++i) {
             roots[i] = std::make_shared<Node>();
             roots[i]->name = kRoots[i].shortName;
-            roots[i]->folded = Folded(roots[i]->name);
+            roots[i]->key = FoldedUnits(roots[i]->name);
             roots[i]->path = roots[i]->name;
-            roots[i]->foldedPath = roots[i]->folded;
+            roots[i]->foldedPath = Folded(roots[i]->name);
             roots[i]->root = kRoots[i].key;
         }
     }
@@ -253,11 +257,11 @@ struct MemoryRegistry::Impl {
         return reg::kErrorSuccess;
     }
 
-    // A path handed to Open/Create/DeleteKey: text with no UTF-16 spelling is
-    // refused, a leading "\" is refused, empty names between separators are
-    // skipped, over-long names are refused.
+    // A path handed to Open/Create/DeleteKey: text with no UTF-16 spelling
+    // (no WTF-8) is refused, a leading "\" is refused, empty names between
+    // separators are skipped, over-long names are refused.
     static long ParseApiPath(const std::string& subKey, std::vector<std::string>* names) {
-        if (!IsValidUtf8(subKey)) {
+        if (!IsWtf8(subKey)) {
             return reg::kErrorNoUnicodeTranslation;
         }
         if (!subKey.empty() && subKey.front() == '\\') {
@@ -431,7 +435,7 @@ struct MemoryRegistry::Impl {
         if (const long status = Check(*resolved, needed)) {
             return status;
         }
-        return IsValidUtf8(valueName) ? reg::kErrorSuccess : reg::kErrorNoUnicodeTranslation;
+        return IsWtf8(valueName) ? reg::kErrorSuccess : reg::kErrorNoUnicodeTranslation;
     }
 
     // The faults injected at a key; none for a key without any.
@@ -494,7 +498,7 @@ struct MemoryRegistry::Impl {
 
     TestPath ParseTestPath(const std::string& path) const {
         auto names = reg::KeyPathNames(path);
-        if (!names.empty()) {
+        if (!names.empty() && IsWtf8(path)) {
             const std::string rootName = Folded(names.front());
             for (std::size_t i = 0; i < kRoots.size(); ++i) {
                 if (rootName == Folded(kRoots[i].shortName) ||
@@ -716,16 +720,7 @@ long MemoryRegistry::EnumKey(reg::Key key, std::uint32_t index, std::string* nam
         return reg::kErrorNoMoreItems;
     }
     const Node& child = *children[index];
-    // The Win32 backend fetches names into a buffer of the documented limit.
-    if (Utf16Length(child.name) > reg::kMaxKeyNameLength) {
-        return reg::kErrorMoreData;
-    }
-    // A stored name that is no valid UTF-8 stands for a registry name with
-    // an unpaired surrogate.
-    if (!IsValidUtf8(child.name)) {
-        return reg::kErrorNoUnicodeTranslation;
-    }
-    *name = child.name;
+    *name = child.name; // whole, whatever its length or its units
     return reg::kErrorSuccess;
 }
 
@@ -769,6 +764,10 @@ bool MemoryRegistry::AnsiToUtf8(const std::string& ansi, std::string* utf8) {
 
 bool MemoryRegistry::Utf8ToAnsi(const std::string& utf8, std::string* ansi) {
     return Utf8ToCp1252(utf8, ansi);
+}
+
+std::string MemoryRegistry::UpcaseKeyName(const std::string& name) {
+    return memory::UpcaseKeyName(name);
 }
 
 void MemoryRegistry::AddKey(const std::string& path) {

@@ -1,11 +1,12 @@
 // An in-process registry with the semantics of the Windows registry API as
-// RawRegistry exposes it: key names compared without regard to case, typed
-// values, a key that cannot be deleted while it has subkeys, handles that
-// outlive the deletion of their key (ERROR_KEY_DELETED), and the predefined
-// roots HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE and
-// HKEY_USERS as separate empty trees, and link keys that lead into them.
-// Names and string data are UTF-8; the ANSI code page it converts with is
-// 1252, that of an English Windows.
+// RawRegistry exposes it: key names compared by the registry's own case table
+// (platform/memory/upcase_table.h), typed values, a key that cannot be deleted
+// while it has subkeys, handles that outlive the deletion of their key
+// (ERROR_KEY_DELETED), and the predefined roots HKEY_CLASSES_ROOT,
+// HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE and HKEY_USERS as separate empty
+// trees, and link keys that lead into them. Names are WTF-8 and string data
+// UTF-8; the ANSI code page it converts with is 1252, that of an English
+// Windows.
 //
 // The contract of the RawRegistry calls, as advapi32 keeps it:
 //   - a call that fails leaves the store as it was: no key, value or
@@ -27,7 +28,9 @@
 //
 // Test paths name a root by its short or long name, then the key path:
 // "HKCR\.qpi", "HKEY_CLASSES_ROOT\QuorvenProject\shell\open". Non-ASCII
-// names are given in UTF-8.
+// names are given in WTF-8 (UTF-8, or a lone surrogate's three bytes); a
+// path that is no WTF-8 is refused like one without a root
+// (std::invalid_argument).
 //
 // A link's target is an NT path: HKEY_CLASSES_ROOT is
 // \REGISTRY\Machine\Software\Classes, HKEY_LOCAL_MACHINE \REGISTRY\Machine,
@@ -86,6 +89,7 @@ public:
     long CloseKey(reg::Key key) override;
     bool AnsiToUtf8(const std::string& ansi, std::string* utf8) override;
     bool Utf8ToAnsi(const std::string& utf8, std::string* ansi) override;
+    std::string UpcaseKeyName(const std::string& name) override;
 
     // Direct view for tests. Missing keys along a path are created.
     void AddKey(const std::string& path);
@@ -111,7 +115,8 @@ public:
     std::optional<std::string> GetString(const std::string& path,
                                          const std::string& name = "") const;
     // Names of the direct subkeys, in the order the store lists them: by
-    // name with ASCII case ignored, as advapi32 enumerates subkeys.
+    // name with case folded, UTF-16 unit by unit, as advapi32 enumerates
+    // subkeys.
     std::vector<std::string> SubKeyNames(const std::string& path) const;
     // The whole tree below a root as sorted lines "path" and
     // "path\[name] = type:hexdata", for comparing states.

@@ -1,97 +1,41 @@
 #include "platform/memory/memory_text.h"
 
+#include "platform/memory/upcase_table.h"
+#include "platform/wtf8.h"
+
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace tarvex::memory {
 
 namespace {
 
-// One character decoded from UTF-8: its code point and byte length; length
-// 0 when the bytes at the start are no valid UTF-8.
-struct Decoded {
-    char32_t code = 0;
-    std::size_t length = 0;
+bool IsSurrogate(char32_t code) {
+    return code >= 0xD800 && code <= 0xDFFF;
+}
+
+// The upcase and the fold of every UTF-16 code unit, made once from the
+// generated pairs.
+struct CaseTables {
+    std::vector<char16_t> upcase;
+    std::vector<char16_t> fold;
 };
 
-Decoded DecodeOne(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    const std::uint8_t first = byte(0);
-    if (first < 0x80) {
-        return {first, 1};
-    }
-    std::size_t length = 0;
-    char32_t code = 0;
-    char32_t least = 0;
-    if ((first & 0xE0) == 0xC0) {
-        length = 2;
-        code = first & 0x1F;
-        least = 0x80;
-    } else if ((first & 0xF0) == 0xE0) {
-        length = 3;
-        code = first & 0x0F;
-        least = 0x800;
-    } else if ((first & 0xF8) == 0xF0) {
-        length = 4;
-        code = first & 0x07;
-        least = 0x10000;
-    } else {
-        return {};
-    }
-    if (text.size() < length) {
-        return {};
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) {
-            return {};
+const CaseTables& Tables() {
+    static const CaseTables tables = [] {
+        CaseTables made{std::vector<char16_t>(0x10000), std::vector<char16_t>(0x10000)};
+        for (std::size_t unit = 0; unit < made.upcase.size(); ++unit) {
+            made.upcase[unit] = static_cast<char16_t>(unit);
+            made.fold[unit] = static_cast<char16_t>(unit);
         }
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return {};
-    }
-    return {code, length};
-}
-
-void Encode(char32_t code, std::string* out) {
-    if (code < 0x80) {
-        *out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        *out += static_cast<char>(0xC0 | (code >> 6));
-        *out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        *out += static_cast<char>(0xE0 | (code >> 12));
-        *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        *out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        *out += static_cast<char>(0xF0 | (code >> 18));
-        *out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        *out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-char32_t FoldOne(char32_t c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
-        (c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) {
-        return c + 0x20;
-    }
-    if (c >= 0x400 && c <= 0x40F) {
-        return c + 0x50;
-    }
-    // Latin Extended-A pairs each capital with the small letter after it,
-    // except in the runs from U+0139 to U+0148 and from U+0179 to U+017E,
-    // where the capital is the odd one.
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) {
-        return c % 2 == 1 ? c + 1 : c;
-    }
-    if (c >= 0x100 && c <= 0x177 && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149) {
-        return c % 2 == 0 ? c + 1 : c;
-    }
-    if (c == 0x178) {
-        return 0xFF;
-    }
-    return c;
+        for (const UpcasePair& pair : UpcasePairs()) {
+            made.upcase[pair.unit] = pair.upcase;
+            made.fold[pair.upcase] = pair.unit; // the upcase folds to its lower case
+        }
+        return made;
+    }();
+    return tables;
 }
 
 // Code page 1252's characters at 0x80 to 0x9F; the five bytes it leaves
@@ -121,12 +65,21 @@ bool CodeToCp1252(char32_t code, char* byte) {
     return false;
 }
 
+char16_t UpcaseUnit(char16_t unit) {
+    return Tables().upcase[unit];
+}
+
+char16_t FoldUnit(char16_t unit) {
+    const CaseTables& tables = Tables();
+    return tables.fold[tables.upcase[unit]];
+}
+
 } // namespace
 
 bool IsValidUtf8(std::string_view text) {
     while (!text.empty()) {
-        const Decoded one = DecodeOne(text);
-        if (one.length == 0) {
+        const Wtf8Char one = DecodeWtf8(text);
+        if (one.length == 0 || IsSurrogate(one.code)) {
             return false;
         }
         text.remove_prefix(one.length);
@@ -137,35 +90,46 @@ bool IsValidUtf8(std::string_view text) {
 std::size_t Utf16Length(std::string_view text) {
     std::size_t units = 0;
     while (!text.empty()) {
-        const Decoded one = DecodeOne(text);
-        const std::size_t length = one.length == 0 ? 1 : one.length;
+        const Wtf8Char one = DecodeWtf8(text);
         units += one.code >= 0x10000 ? 2 : 1;
-        text.remove_prefix(length);
+        text.remove_prefix(one.length == 0 ? 1 : one.length);
     }
     return units;
 }
 
+std::string UpcaseKeyName(std::string_view text) {
+    return MapUtf16Units(text, UpcaseUnit);
+}
+
 std::string FoldCase(std::string_view text) {
-    std::string folded;
-    folded.reserve(text.size());
+    return MapUtf16Units(text, FoldUnit);
+}
+
+std::u16string FoldedUnits(std::string_view text) {
+    std::u16string units;
+    units.reserve(text.size());
     while (!text.empty()) {
-        const Decoded one = DecodeOne(text);
+        const Wtf8Char one = DecodeWtf8(text);
         if (one.length == 0) {
-            folded += text.front();
+            units.push_back(static_cast<char16_t>(static_cast<std::uint8_t>(text.front())));
             text.remove_prefix(1);
             continue;
         }
-        Encode(FoldOne(one.code), &folded);
+        const std::size_t at = units.size();
+        AppendUtf16(one.code, &units);
+        for (std::size_t i = at; i < units.size(); ++i) {
+            units[i] = FoldUnit(units[i]);
+        }
         text.remove_prefix(one.length);
     }
-    return folded;
+    return units;
 }
 
 std::string Cp1252ToUtf8(std::string_view ansi) {
     std::string utf8;
     utf8.reserve(ansi.size());
     for (const char c : ansi) {
-        Encode(Cp1252ToCode(static_cast<std::uint8_t>(c)), &utf8);
+        AppendWtf8(Cp1252ToCode(static_cast<std::uint8_t>(c)), &utf8);
     }
     return utf8;
 }
@@ -174,7 +138,7 @@ bool Utf8ToCp1252(std::string_view utf8, std::string* ansi) {
     ansi->clear();
     bool exact = true;
     while (!utf8.empty()) {
-        const Decoded one = DecodeOne(utf8);
+        const Wtf8Char one = DecodeWtf8(utf8);
         char byte = '?';
         if (one.length == 0 || !CodeToCp1252(one.code, &byte)) {
             exact = false;

@@ -15,6 +15,7 @@ using NtOpenKeyFn = NtStatus(NTAPI*)(HANDLE*, ACCESS_MASK, OBJECT_ATTRIBUTES*);
 using NtCreateKeyFn = NtStatus(NTAPI*)(HANDLE*, ACCESS_MASK, OBJECT_ATTRIBUTES*, ULONG,
                                        UNICODE_STRING*, ULONG, ULONG*);
 using RtlNtStatusToDosErrorFn = ULONG(NTAPI*)(NtStatus);
+using RtlUpcaseUnicodeCharFn = WCHAR(NTAPI*)(WCHAR);
 
 constexpr int kKeyNameInformation = 3;
 
@@ -24,6 +25,7 @@ struct Ntdll {
     NtOpenKeyFn openKey = nullptr;
     NtCreateKeyFn createKey = nullptr;
     RtlNtStatusToDosErrorFn toDosError = nullptr;
+    RtlUpcaseUnicodeCharFn upcase = nullptr;
 };
 
 // GetProcAddress hands back a FARPROC; each function is called with its own
@@ -41,6 +43,7 @@ const Ntdll& Functions() {
             found.openKey = Find<NtOpenKeyFn>(module, "NtOpenKey");
             found.createKey = Find<NtCreateKeyFn>(module, "NtCreateKey");
             found.toDosError = Find<RtlNtStatusToDosErrorFn>(module, "RtlNtStatusToDosError");
+            found.upcase = Find<RtlUpcaseUnicodeCharFn>(module, "RtlUpcaseUnicodeChar");
         }
         return found;
     }();
@@ -138,6 +141,14 @@ std::optional<std::wstring> NtPathOfKey(HKEY key) {
     }
     const auto* name = reinterpret_cast<const wchar_t*>(buffer.data() + 1);
     return std::wstring(name, buffer[0] / sizeof(wchar_t));
+}
+
+wchar_t UpcaseUnit(wchar_t unit) {
+    const Ntdll& ntdll = Functions();
+    if (ntdll.upcase != nullptr) {
+        return ntdll.upcase(unit);
+    }
+    return unit >= L'a' && unit <= L'z' ? static_cast<wchar_t>(unit - L'a' + L'A') : unit;
 }
 
 } // namespace tarvex::win32

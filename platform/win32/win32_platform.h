@@ -17,7 +17,7 @@ namespace tarvex::win32 {
 
 // RawRegistry over the UTF-16 registry functions of advapi32.
 std::unique_ptr<reg::RawRegistry> CreateRegistry();
-// The NT path of a key handed out by that registry, in UTF-8
+// The NT path of a key handed out by that registry, in WTF-8
 // ("\REGISTRY\User\<SID>\Software\..."), as a link's target names it;
 // nullopt for a predefined key or when it cannot be had.
 std::optional<std::string> KeyNtPath(reg::Key key);

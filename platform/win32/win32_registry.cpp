@@ -1,17 +1,21 @@
-// RawRegistry over the UTF-16 registry functions of advapi32. Names and
-// string data are converted between UTF-8 and UTF-16 exactly; status codes,
-// value types and access masks already carry the Windows values and pass
-// through unchanged, and only key handles need translating.
+// RawRegistry over the UTF-16 registry functions of advapi32. Names are
+// converted between WTF-8 and UTF-16, string data between UTF-8 and UTF-16,
+// exactly; status codes, value types and access masks already carry the
+// Windows values and pass through unchanged, and only key handles need
+// translating.
 #include "platform/win32/win32_platform.h"
 
 #include "platform/key_path.h"
 #include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_ntdll.h"
 #include "platform/win32/win32_text.h"
+#include "platform/wtf8.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 #include <vector>
 
 namespace tarvex::win32 {
@@ -56,6 +60,13 @@ reg::Key FromHkey(HKEY key) {
     return reinterpret_cast<reg::Key>(key);
 }
 
+// Room for a subkey name, with its terminating zero, that takes one call
+// for nearly every name; a longer one is fetched into room for the key's
+// longest.
+constexpr std::size_t kUsualNameRoom = 128;
+// The most UTF-16 units a counted name can hold.
+constexpr std::size_t kMostNameUnits = 32767;
+
 bool IsStringType(DWORD type) {
     return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ || type == REG_LINK;
 }
@@ -63,7 +74,7 @@ bool IsStringType(DWORD type) {
 // Value names cross advapi32 as C strings: a value name ends at its first
 // zero byte.
 bool ToWideName(const std::string& name, std::wstring* wide) {
-    return Utf8ToWide(name.substr(0, name.find('\0')), wide);
+    return Wtf8ToWide(name.substr(0, name.find('\0')), wide);
 }
 
 // The value's type and data, fetched whole: one call into a buffer that
@@ -102,7 +113,7 @@ bool StringDataToUtf8(const std::vector<BYTE>& data, std::string* utf8) {
     return false;
 }
 
-// Opens or creates a key by its UTF-8 path: getKey is given the path in
+// Opens or creates a key by its WTF-8 path: getKey is given the path in
 // UTF-16 and returns a status; on success the key it got goes to *result.
 template <class GetKeyByWideName>
 long OpenByWideName(const std::string& subKey, reg::Key* result, GetKeyByWideName getKey) {
@@ -297,17 +308,41 @@ public:
     }
 
     long EnumKey(reg::Key key, std::uint32_t index, std::string* name) override {
-        std::array<wchar_t, reg::kMaxKeyNameLength + 1> buffer{};
-        DWORD length = static_cast<DWORD>(buffer.size());
-        const LSTATUS status = RegEnumKeyExW(ToHkey(key), index, buffer.data(), &length, nullptr,
-                                             nullptr, nullptr, nullptr);
-        if (status != ERROR_SUCCESS) {
+        // Nearly every name fits this room, its terminating zero included.
+        std::array<wchar_t, kUsualNameRoom> usual{};
+        DWORD length = static_cast<DWORD>(usual.size());
+        LSTATUS status = RegEnumKeyExW(ToHkey(key), index, usual.data(), &length, nullptr, nullptr,
+                                       nullptr, nullptr);
+        if (status == ERROR_SUCCESS) {
+            *name = WideToWtf8(std::wstring_view(usual.data(), length));
+            return ERROR_SUCCESS;
+        }
+        if (status != ERROR_MORE_DATA) {
             return status;
         }
-        if (!WideToUtf8(std::wstring(buffer.data(), length), name)) {
-            return ERROR_NO_UNICODE_TRANSLATION;
+        // A longer name: room for the key's longest subkey name, and more
+        // while a longer one appears meanwhile. A UTF-16 name never has
+        // more units than a counted string's 32,767.
+        DWORD longest = 0;
+        if (const LSTATUS info =
+                RegQueryInfoKeyW(ToHkey(key), nullptr, nullptr, nullptr, nullptr, &longest, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr, nullptr)) {
+            return info;
         }
-        return ERROR_SUCCESS;
+        std::vector<wchar_t> buffer(std::max<std::size_t>(longest + 1, 2 * usual.size()));
+        for (;;) {
+            length = static_cast<DWORD>(buffer.size());
+            status = RegEnumKeyExW(ToHkey(key), index, buffer.data(), &length, nullptr, nullptr,
+                                   nullptr, nullptr);
+            if (status != ERROR_MORE_DATA || buffer.size() > kMostNameUnits) {
+                break;
+            }
+            buffer.resize(2 * buffer.size());
+        }
+        if (status == ERROR_SUCCESS) {
+            *name = WideToWtf8(std::wstring_view(buffer.data(), length));
+        }
+        return status;
     }
 
     long DeleteKey(reg::Key parent, const std::string& subKey) override {
@@ -348,6 +383,12 @@ public:
     bool Utf8ToAnsi(const std::string& utf8, std::string* ansi) override {
         return win32::Utf8ToAnsi(utf8, ansi);
     }
+
+    std::string UpcaseKeyName(const std::string& name) override {
+        return MapUtf16Units(name, [](char16_t unit) {
+            return static_cast<char16_t>(UpcaseUnit(static_cast<wchar_t>(unit)));
+        });
+    }
 };
 
 } // namespace
@@ -358,11 +399,10 @@ std::unique_ptr<reg::RawRegistry> CreateRegistry() {
 
 std::optional<std::string> KeyNtPath(reg::Key key) {
     const auto path = NtPathOfKey(ToHkey(key));
-    std::string utf8;
-    if (!path || !WideToUtf8(*path, &utf8)) {
+    if (!path) {
         return std::nullopt;
     }
-    return utf8;
+    return WideToWtf8(*path);
 }
 
 } // namespace tarvex::win32

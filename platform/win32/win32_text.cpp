@@ -1,6 +1,7 @@
 #include "platform/win32/win32_text.h"
 
 #include "platform/ascii.h"
+#include "platform/wtf8.h"
 
 #include <windows.h>
 
@@ -68,6 +69,14 @@ bool WideToUtf8(const std::wstring& wide, std::string* utf8) {
     return FromWide(CP_UTF8, WC_ERR_INVALID_CHARS, wide, utf8, nullptr);
 }
 
+bool Wtf8ToWide(const std::string& wtf8, std::wstring* wide) {
+    return Wtf8ToUtf16(wtf8, wide);
+}
+
+std::string WideToWtf8(std::wstring_view wide) {
+    return Utf16ToWtf8(wide);
+}
+
 bool AnsiToWide(const std::string& ansi, std::wstring* wide) {
     return ToWide(CP_ACP, MB_ERR_INVALID_CHARS, ansi, wide);
 }
@@ -107,7 +116,7 @@ bool AnsiToUtf8(const std::string& ansi, std::string* utf8) {
 
 bool Utf8ToAnsi(const std::string& utf8, std::string* ansi) {
     std::wstring wide;
-    if (Utf8ToWide(utf8, &wide)) {
+    if (Wtf8ToWide(utf8, &wide)) {
         return WideToAnsi(wide, ansi);
     }
     ToWide(CP_UTF8, 0, utf8, &wide);

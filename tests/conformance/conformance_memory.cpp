@@ -20,21 +20,11 @@ MemoryRegistry& Store(RawRegistry& api) {
     return static_cast<MemoryRegistry&>(api);
 }
 
-// The store keeps a name that is no valid UTF-8 as it is given: the bytes
-// of U+D800 encoded as if it were a character stand for the surrogate.
-const std::string kSurrogate = "\xED\xA0\x80";
-
 Backend MemoryBackend() {
     Backend backend;
     backend.name = "Memory";
     backend.make = [] { return std::make_unique<MemoryRegistry>(); };
     backend.ntPath = [](RawRegistry& api, Key key) { return Store(api).NtPathOf(key); };
-    backend.addUnspellableKey = [](RawRegistry& api, Key key, const std::string& name) {
-        Store(api).AddKey(Store(api).TestPathOf(key) + "\\" + name + kSurrogate + "x");
-    };
-    backend.removeUnspellableKey = [](RawRegistry& api, Key key, const std::string& name) {
-        Store(api).RemoveKeyTree(Store(api).TestPathOf(key) + "\\" + name + kSurrogate + "x");
-    };
     return backend;
 }
 

@@ -2,27 +2,13 @@
 // backend and tells where the memory store must follow the real registry.
 // The scratch keys live below HKEY_CURRENT_USER\Software\TarvexConformance,
 // whose NT path (\REGISTRY\User\<SID>\...) the links of the tests name.
-#include "platform/win32/win32_handles.h"
+#include "platform/memory/memory_text.h"
 #include "platform/win32/win32_platform.h"
+#include "platform/wtf8.h"
 #include "tests/conformance/registry_conformance.h"
-
-#include <windows.h>
 
 namespace tarvex::conformance {
 namespace {
-
-// The scratch key is never a predefined key, so its handle is the HKEY.
-HKEY Hkey(reg::Key key) {
-    return reinterpret_cast<HKEY>(key);
-}
-
-// name + U+D800 + "x", made and deleted through the UTF-16 calls directly.
-std::wstring UnspellableName(const std::string& name) {
-    std::wstring wide(name.begin(), name.end());
-    wide += static_cast<wchar_t>(0xD800);
-    wide += L'x';
-    return wide;
-}
 
 Backend Win32Backend() {
     Backend backend;
@@ -31,15 +17,6 @@ Backend Win32Backend() {
     backend.ntPath = [](reg::RawRegistry&, reg::Key key) {
         return win32::KeyNtPath(key).value_or("(no NT path)");
     };
-    backend.addUnspellableKey = [](reg::RawRegistry&, reg::Key key, const std::string& name) {
-        win32::UniqueHkey created;
-        ASSERT_EQ(RegCreateKeyExW(Hkey(key), UnspellableName(name).c_str(), 0, nullptr, 0,
-                                  KEY_ALL_ACCESS, nullptr, created.Put(), nullptr),
-                  ERROR_SUCCESS);
-    };
-    backend.removeUnspellableKey = [](reg::RawRegistry&, reg::Key key, const std::string& name) {
-        EXPECT_EQ(RegDeleteKeyW(Hkey(key), UnspellableName(name).c_str()), ERROR_SUCCESS);
-    };
     return backend;
 }
 
@@ -47,6 +24,23 @@ INSTANTIATE_TEST_SUITE_P(Win32, RegistryConformance, ::testing::Values(Win32Back
                          BackendName);
 INSTANTIATE_TEST_SUITE_P(Win32, TRegistryConformance, ::testing::Values(Win32Backend()),
                          BackendName);
+
+// The memory store's case table is the system's: every UTF-16 code unit,
+// the zero and the surrogates included, upcases alike. The suite's test of
+// every character of the plane holds the registry to the system's table.
+TEST(Win32CaseTable, TheStoresUpcaseOfEveryUnitIsTheSystems) {
+    const auto registry = win32::CreateRegistry();
+    std::size_t upcased = 0;
+    for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {
+        std::string name;
+        AppendWtf8(unit, &name);
+        const std::string upcase = registry->UpcaseKeyName(name);
+        EXPECT_EQ(upcase, memory::UpcaseKeyName(name))
+            << std::hex << static_cast<std::uint32_t>(unit);
+        upcased += upcase != name ? 1u : 0u;
+    }
+    std::cout << upcased << " of 65536 units upcase to another\n";
+}
 
 } // namespace
 } // namespace tarvex::conformance

@@ -1,8 +1,12 @@
 #include "tests/conformance/registry_conformance.h"
 
+#include "platform/wtf8.h"
+
 #include <cctype>
+#include <chrono>
 #include <optional>
 #include <random>
+#include <set>
 #include <utility>
 
 namespace tarvex::conformance {
@@ -137,6 +141,13 @@ void ConformanceTest::DeleteTree(Key parent, const std::string& path) {
 namespace {
 
 const std::uint8_t kFill = 0xEE;
+
+// The WTF-8 spelling of one code point, or of one lone surrogate, between
+// two texts.
+std::string Spelled(char32_t code, std::string before = "", const std::string& after = "") {
+    AppendWtf8(code, &before);
+    return before + after;
+}
 
 // ---------------------------------------------------------------------------
 // Keys: open, create, close, names, paths.
@@ -304,10 +315,17 @@ TEST_P(RegistryConformance, EmptyNamesInAPathAreSkippedAndALeadingSeparatorIsRef
     EXPECT_EQ(Open(Scratch(), "m\\n").status, kErrorFileNotFound);
 }
 
-TEST_P(RegistryConformance, KeyNamesOfTheLongestLengthAreTakenAndLongerOnesRefused) {
-    const std::string longest(kMaxKeyNameLength, 'n');
+// The documented limit is 255 characters; the W calls take one more.
+TEST_P(RegistryConformance, KeyNamesOfTheLongestLengthAreTakenListedWholeAndLongerOnesRefused) {
+    const std::string documented(kMaxKeyNameLength, 'n');
+    const std::string longest(kMaxKeyNameLength + 1, 'm');
+    EXPECT_EQ(Create(Scratch(), documented).status, kErrorSuccess);
     EXPECT_EQ(Create(Scratch(), longest).status, kErrorSuccess);
-    EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{longest});
+    EXPECT_EQ(Enumerate(Scratch()), (std::vector<std::string>{longest, documented}));
+    std::uint32_t maxLength = 0;
+    ASSERT_EQ(Api().QueryInfoKey(Scratch(), nullptr, &maxLength), kErrorSuccess);
+    EXPECT_EQ(maxLength, kMaxKeyNameLength + 1);
+    EXPECT_EQ(Open(Scratch(), std::string(kMaxKeyNameLength + 1, 'M')).status, kErrorSuccess);
     EXPECT_EQ(Create(Scratch(), std::string(kMaxKeyNameLength + 2, 'n')).status,
               kErrorInvalidParameter);
     EXPECT_EQ(Open(Scratch(), std::string(kMaxKeyNameLength + 2, 'n')).status,
@@ -482,13 +500,54 @@ TEST_P(RegistryConformance, SetValueReplacesTypeAndData) {
 // Listing and deleting keys.
 
 TEST_P(RegistryConformance, SubkeysAreListedByNameWithCaseIgnored) {
-    for (const std::string name : {"zeta", "Alpha", "_under", "beta", ".qpi", "a", "B", "[x", "~t",
-                                   "0num", "Quorven Project", "a1"}) {
+    const std::string pastThePlane = "\U00010000"; // a surrogate pair: D800 DC00
+    const std::vector<std::string> made{"zeta",
+                                        "Alpha",
+                                        "_under",
+                                        "beta",
+                                        ".qpi",
+                                        "a",
+                                        "B",
+                                        "[x",
+                                        "~t",
+                                        "0num",
+                                        "Quorven Project",
+                                        "a1",
+                                        "\u0100",
+                                        "\u00FF",
+                                        "\uE000",
+                                        pastThePlane,
+                                        Spelled(0xD800),
+                                        "\u03F4",
+                                        "\u0398"};
+    for (const std::string& name : made) {
         MakeKey(name);
     }
-    // Letters compare as lower case, so "_" and "[" come before them.
-    const std::vector<std::string> listed{".qpi",  "0num", "[x",   "_under",          "a",    "a1",
-                                          "Alpha", "B",    "beta", "Quorven Project", "zeta", "~t"};
+    // Letters compare as lower case, so "_" and "[" come before them, and
+    // y-diaeresis (U+00FF) before A-macron (U+0100, lower case U+0101),
+    // though its capital is U+0178. A capital without a lower case of its
+    // own (theta symbol, U+03F4) is itself. Names compare by UTF-16 unit:
+    // the surrogate pair comes before U+E000, after the lone surrogate it
+    // begins with.
+    const std::vector<std::string> listed{".qpi",
+                                          "0num",
+                                          "[x",
+                                          "_under",
+                                          "a",
+                                          "a1",
+                                          "Alpha",
+                                          "B",
+                                          "beta",
+                                          "Quorven Project",
+                                          "zeta",
+                                          "~t",
+                                          "\u00FF",
+                                          "\u0100",
+                                          "\u0398",
+                                          "\u03F4",
+                                          Spelled(0xD800),
+                                          pastThePlane,
+                                          "\uE000"};
     EXPECT_EQ(Enumerate(Scratch()), listed);
 
     std::uint32_t count = 0;
@@ -746,7 +805,7 @@ TEST_P(RegistryConformance, NamesAreUtf8AndCompareWithoutCaseBeyondAscii) {
     Opened plain = Open(Scratch(), "Victimapp");
     EXPECT_EQ(Fetch(plain.key.Get(), "n").status, kErrorFileNotFound) << "another key";
 
-    // Text that is no UTF-8 names nothing and stores nothing.
+    // Text that is no UTF-8 (nor WTF-8) names nothing and stores nothing.
     const std::string invalid = "Caf\xE9";
     EXPECT_EQ(Open(Scratch(), invalid).status, kErrorNoUnicodeTranslation);
     EXPECT_EQ(Create(Scratch(), invalid).status, kErrorNoUnicodeTranslation);
@@ -759,33 +818,147 @@ TEST_P(RegistryConformance, NamesAreUtf8AndCompareWithoutCaseBeyondAscii) {
 
 TEST_P(RegistryConformance, NameLengthsCountUtf16Characters) {
     std::string longest;
-    for (std::uint32_t i = 0; i < kMaxKeyNameLength; ++i) {
+    for (std::uint32_t i = 0; i <= kMaxKeyNameLength; ++i) {
         longest += "\u0101"; // two UTF-8 bytes, one UTF-16 character
     }
     EXPECT_EQ(Create(Scratch(), longest).status, kErrorSuccess);
-    EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{longest});
+    EXPECT_EQ(Enumerate(Scratch()), std::vector<std::string>{longest}) << "listed whole";
     std::uint32_t maxLength = 0;
     ASSERT_EQ(Api().QueryInfoKey(Scratch(), nullptr, &maxLength), kErrorSuccess);
-    EXPECT_EQ(maxLength, kMaxKeyNameLength);
-    EXPECT_EQ(Create(Scratch(), longest + "\u0101\u0101").status, kErrorInvalidParameter);
+    EXPECT_EQ(maxLength, kMaxKeyNameLength + 1);
+    EXPECT_EQ(Create(Scratch(), longest + "\u0101").status, kErrorInvalidParameter);
+    // A lone surrogate is one unit too, in three bytes.
+    const std::string surrogates = longest.substr(4) + Spelled(0xDFFF) + Spelled(0xD800);
+    EXPECT_EQ(Create(Scratch(), surrogates).status, kErrorSuccess);
+    EXPECT_EQ(Create(Scratch(), surrogates + "x").status, kErrorInvalidParameter);
 }
 
-TEST_P(RegistryConformance, ANameWithoutAUtf8SpellingIsListedAsUntranslatable) {
+// A name need not be valid UTF-16: "V" + an unpaired surrogate + "x" has
+// no UTF-8 spelling, and crosses the interface in WTF-8. Every one of the
+// 2,048 surrogates is such a name: listed whole, opened, holding values,
+// deleted; the registry folds the letters around it and never the
+// surrogate itself.
+TEST_P(RegistryConformance, NamesHoldingALoneSurrogateAreCarriedWhole) {
     MakeKey("a");
     MakeKey("z");
-    GetParam().addUnspellableKey(Api(), Scratch(), "V");
-    std::vector<long> statuses;
-    std::vector<std::string> names;
-    for (std::uint32_t index = 0; index < 4; ++index) {
-        std::string name;
-        statuses.push_back(Api().EnumKey(Scratch(), index, &name));
-        names.push_back(statuses.back() == kErrorSuccess ? name : "");
+    std::vector<std::string> listed{"a"};
+    for (char32_t unit = 0xD800; unit <= 0xDFFF; ++unit) {
+        listed.push_back(Spelled(unit, "V", "x"));
+        ASSERT_EQ(Create(Scratch(), listed.back(), kKeyQueryValue).status, kErrorSuccess)
+            << std::hex << static_cast<std::uint32_t>(unit);
     }
-    EXPECT_EQ(statuses, (std::vector<long>{kErrorSuccess, kErrorNoUnicodeTranslation, kErrorSuccess,
-                                           kErrorNoMoreItems}));
-    EXPECT_EQ(names, (std::vector<std::string>{"a", "", "z", ""}));
-    GetParam().removeUnspellableKey(Api(), Scratch(), "V");
+    listed.push_back("z");
+    EXPECT_EQ(Enumerate(Scratch()), listed) << "whole, in the order of their units";
+
+    for (char32_t unit = 0xD800; unit <= 0xDFFF; ++unit) {
+        SCOPED_TRACE(static_cast<std::uint32_t>(unit));
+        const std::string surrogate = Spelled(unit);
+        EXPECT_EQ(Api().UpcaseKeyName("v" + surrogate + "x"), "V" + surrogate + "X");
+        Opened key = Open(Scratch(), "v" + surrogate + "X");
+        ASSERT_EQ(key.status, kErrorSuccess);
+        ASSERT_EQ(Set(key.key.Get(), "n" + surrogate, kRegSz, Bytes(std::string("x", 2))),
+                  kErrorSuccess);
+        EXPECT_EQ(Fetch(key.key.Get(), "N" + surrogate).data, Bytes(std::string("x", 2)));
+        EXPECT_EQ(Fetch(key.key.Get(), Spelled(unit ^ 1, "N")).status, kErrorFileNotFound)
+            << "another surrogate is another name";
+        EXPECT_EQ(Api().DeleteKey(Scratch(), "v" + surrogate + "X"), kErrorSuccess);
+    }
     EXPECT_EQ(Enumerate(Scratch()), (std::vector<std::string>{"a", "z"}));
+
+    // A pair spelled as two surrogates is no WTF-8: its one spelling is the
+    // character's four bytes.
+    const std::string split = Spelled(0xD801) + Spelled(0xDC00);
+    EXPECT_EQ(Create(Scratch(), split).status, kErrorNoUnicodeTranslation);
+    EXPECT_EQ(Open(Scratch(), split).status, kErrorNoUnicodeTranslation);
+    EXPECT_EQ(Set(Scratch(), split, kRegSz, Bytes("x")), kErrorNoUnicodeTranslation);
+    EXPECT_EQ(Enumerate(Scratch()), (std::vector<std::string>{"a", "z"}));
+}
+
+// Every character of the Basic Multilingual Plane but the zero, "\" and the
+// surrogates (above), one key each: each opens by its upcase, and there are
+// exactly as many keys as upcases. The registry joins names neither more
+// nor less than UpcaseKeyName says.
+TEST_P(RegistryConformance, EveryCharacterOfTheBasicPlaneIsOneKeyWithTheOthersOfItsUpcase) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::pair<std::string, std::string>> names; // name, upcase
+    std::set<std::string> upcases;
+    for (char32_t code = 1; code <= 0xFFFF; ++code) {
+        if (code == '\\' || (code >= 0xD800 && code <= 0xDFFF)) {
+            continue;
+        }
+        const std::string name = Spelled(code);
+        ASSERT_EQ(Create(Scratch(), name, kKeyQueryValue).status, kErrorSuccess)
+            << std::hex << static_cast<std::uint32_t>(code);
+        const std::string upcase = Api().UpcaseKeyName(name);
+        std::u16string units;
+        ASSERT_TRUE(Wtf8ToUtf16(upcase, &units));
+        ASSERT_EQ(units.size(), 1u) << "one unit for one";
+        names.emplace_back(name, upcase);
+        upcases.insert(upcase);
+    }
+    std::uint32_t keys = 0;
+    ASSERT_EQ(Api().QueryInfoKey(Scratch(), &keys, nullptr), kErrorSuccess);
+    EXPECT_EQ(keys, upcases.size());
+    EXPECT_LT(upcases.size(), names.size()) << "some characters fold";
+    for (const auto& [name, upcase] : names) {
+        if (upcase != name) {
+            EXPECT_EQ(Open(Scratch(), upcase, kKeyQueryValue).status, kErrorSuccess)
+                << std::hex << static_cast<std::uint32_t>(DecodeWtf8(name).code);
+        }
+    }
+    // Deleted from the last, so that neither registry moves its list of
+    // subkeys along for each.
+    for (auto upcase = upcases.rbegin(); upcase != upcases.rend(); ++upcase) {
+        ASSERT_EQ(Api().DeleteKey(Scratch(), *upcase), kErrorSuccess);
+    }
+    ASSERT_EQ(Api().QueryInfoKey(Scratch(), &keys, nullptr), kErrorSuccess);
+    EXPECT_EQ(keys, 0u) << "each key was one upcase's";
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    std::cout << names.size() << " characters, " << upcases.size() << " keys, " << elapsed.count()
+              << " ms\n";
+}
+
+// The fold is neither an ASCII rule nor Unicode's case mapping, but the
+// system's upcase of each UTF-16 unit: key names and value names alike.
+TEST_P(RegistryConformance, NamesFoldByTheSystemsUpcaseOfEachUnit) {
+    struct Case {
+        std::string name;
+        std::string other;
+        bool oneName;
+    };
+    const std::vector<Case> cases{
+        {"\u015F", "\u015E", true},               // s with cedilla
+        {"\u0448ell", "\u0428ELL", true},         // Cyrillic sha
+        {"\u00E9t\u00E9", "\u00C9T\u00C9", true}, // e-acute
+        {"\u00FF", "\u0178", true},               // y with diaeresis, its capital far off
+        {"\u1F80", "\u1F88", true},               // its upper case in one character
+        {"\u03C2", "\u03A3", false},              // final sigma is no sigma
+        {"\u03C3", "\u03C2", false},
+        {"\u0131", "I", false},              // dotless i
+        {"i", "\u0130", false},              // capital I with dot
+        {"\u017F", "S", false},              // long s
+        {"\u00B5", "\u039C", false},         // micro sign and capital mu
+        {"\u01C5", "\u01C4", false},         // title case Dz with caron
+        {"\u212A", "k", false},              // Kelvin sign
+        {"\u00DF", "SS", false},             // sharp s
+        {"\U00010428", "\U00010400", false}, // Deseret: a surrogate pair, never folded
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name + " / " + c.other);
+        EXPECT_EQ(Api().UpcaseKeyName(c.name) == Api().UpcaseKeyName(c.other), c.oneName);
+        Opened parent = Create(Scratch(), "Case" + std::to_string(i));
+        ASSERT_EQ(parent.status, kErrorSuccess);
+        ASSERT_EQ(Create(parent.key.Get(), c.name).status, kErrorSuccess);
+        EXPECT_EQ(Open(parent.key.Get(), c.other).status,
+                  c.oneName ? kErrorSuccess : kErrorFileNotFound);
+        ASSERT_EQ(Set(parent.key.Get(), c.name, kRegSz, Bytes("x")), kErrorSuccess);
+        EXPECT_EQ(Fetch(parent.key.Get(), c.other).status,
+                  c.oneName ? kErrorSuccess : kErrorFileNotFound);
+    }
+    EXPECT_EQ(Api().UpcaseKeyName(std::string("q\0\u00E9\xFF", 5)), std::string("Q\0\u00C9\xFF", 5))
+        << "zeros kept, bytes that are no WTF-8 too";
 }
 
 TEST_P(RegistryConformance, DeepPathsOfLongNamesAreOpenedListedAndDeleted) {
@@ -846,6 +1019,9 @@ TEST_P(RegistryConformance, AnsiConversionsAreExactOrSayTheyAreNot) {
     }
     std::string ansi;
     EXPECT_FALSE(Api().Utf8ToAnsi("bad \xC3", &ansi)) << "invalid UTF-8";
+    // A name's WTF-8: no code page spells a lone surrogate.
+    EXPECT_FALSE(Api().Utf8ToAnsi(Spelled(0xD800, "V", "x"), &ansi));
+    EXPECT_EQ(ansi, "V?x");
 }
 
 // ---------------------------------------------------------------------------
@@ -1080,23 +1256,32 @@ TEST_P(TRegistryConformance, DeleteKeyDeletesALinkItselfAndNeverItsTarget) {
 }
 
 // Names and texts the code page 1252 spells (e-acute) and does not
-// (a-macron).
+// (a-macron, a lone surrogate), and a name of 256 characters.
 TEST_P(TRegistryConformance, NamesTheCodePageCannotSpellAreReachedOnlyNatively) {
     const std::string macron = "Victim\u0101pp";
     const std::string acute = "Caf\u00e9";
-    for (const std::string& name : {macron, acute, std::string("Victimapp")}) {
+    const std::string surrogate = Spelled(0xD800, "V", "x"); // no UTF-8 spelling
+    const std::string longest(kMaxKeyNameLength + 1, 'W');
+    for (const std::string& name : {macron, acute, std::string("Victimapp"), surrogate, longest}) {
         MakeKey(name + "\\Sub");
     }
-    GetParam().addUnspellableKey(Api(), Scratch(), "V");
     TRegistry reg(Api());
     reg.SetRootKey(Scratch());
 
     std::vector<std::string> names;
     EXPECT_FALSE(reg.GetKeyNames(names)) << "incomplete: two names left out";
-    EXPECT_EQ(names, (std::vector<std::string>{"Caf\xE9", "Victimapp"}));
-    EXPECT_FALSE(reg.GetNativeKeyNames(names)) << "the surrogate has no spelling at all";
-    EXPECT_EQ(names, (std::vector<std::string>{acute, "Victimapp", macron}));
-    GetParam().removeUnspellableKey(Api(), Scratch(), "V");
+    EXPECT_EQ(names, (std::vector<std::string>{"Caf\xE9", "Victimapp", longest}));
+    EXPECT_TRUE(reg.GetNativeKeyNames(names)) << "every name whole";
+    EXPECT_EQ(names, (std::vector<std::string>{acute, "Victimapp", macron, surrogate, longest}));
+    EXPECT_EQ(reg.UpcaseKeyName(surrogate), Spelled(0xD800, "V", "X"));
+    EXPECT_EQ(reg.UpcaseKeyName(acute), "CAF\u00C9");
+    ASSERT_TRUE(reg.OpenKey(NativePath{Spelled(0xD800, "v", "X\\Sub")}, false));
+    EXPECT_EQ(reg.ReadString(""), "");
+    reg.CloseKey();
+    EXPECT_TRUE(reg.DeleteKey(NativePath{surrogate + "\\Sub"}));
+    EXPECT_TRUE(reg.DeleteKey(NativePath{"\\" + surrogate}));
+    EXPECT_TRUE(reg.DeleteKey(longest + "\\Sub"));
+    EXPECT_TRUE(reg.DeleteKey(longest));
     EXPECT_TRUE(reg.GetNativeKeyNames(names));
     EXPECT_EQ(names.size(), 3u);
 

@@ -32,14 +32,9 @@ struct Backend {
     reg::Key root = reg::kCurrentUser;
     // Path below root of the key that holds every test's scratch key.
     std::string scratch = "Software\\TarvexConformance";
-    // The NT path of an open key (UTF-8), as a link's SymbolicLinkValue
+    // The NT path of an open key (WTF-8), as a link's SymbolicLinkValue
     // names its target.
     std::function<std::string(reg::RawRegistry&, reg::Key)> ntPath;
-    // Makes a subkey of an open key named name + U+D800 + "x": a name with an
-    // unpaired surrogate, which has no UTF-8 spelling and so cannot be made
-    // through the raw interface.
-    std::function<void(reg::RawRegistry&, reg::Key, const std::string& name)> addUnspellableKey;
-    std::function<void(reg::RawRegistry&, reg::Key, const std::string& name)> removeUnspellableKey;
 };
 
 std::string BackendName(const ::testing::TestParamInfo<Backend>& info);

@@ -190,5 +190,33 @@ TEST(TRegistryHeldKeys, ASubKeyIsOpenedByItsOneWholeNameOnly) {
     EXPECT_EQ(store.OpenHandleCount(), 0u);
 }
 
+// Listing: every name whole, however long (the store's direct view makes
+// names longer than the W calls take, as ntdll can) and whatever its units;
+// the ANSI list leaves out what the code page cannot spell and says so.
+TEST(TRegistryNames, NativeNamesAreListedWholeAndTheAnsiListSaysWhatItLeftOut) {
+    MemoryRegistry store;
+    const std::string longer(300, 'L');
+    const std::string surrogate = "V\xED\xA0\x80x";
+    for (const std::string& name :
+         {longer, surrogate, std::string("Caf\xC3\xA9"), std::string("Victim\xC4\x81pp")}) {
+        store.AddKey(Hkcr(name));
+    }
+    TRegistry reg(store);
+    reg.SetRootKey(reg::kClassesRoot);
+    std::vector<std::string> names;
+    EXPECT_TRUE(reg.GetNativeKeyNames(names));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Caf\xC3\xA9", longer, "Victim\xC4\x81pp", surrogate}));
+    EXPECT_FALSE(reg.GetKeyNames(names));
+    EXPECT_EQ(names, (std::vector<std::string>{"Caf\xE9", longer}));
+
+    // A name that cannot be fetched leaves the list incomplete, the rest in it.
+    store.SetFaultHook([](const RegCall& call) {
+        return call.op == RegOp::EnumKey ? reg::kErrorOutOfMemory : reg::kErrorSuccess;
+    });
+    EXPECT_FALSE(reg.GetNativeKeyNames(names));
+    EXPECT_TRUE(names.empty());
+}
+
 } // namespace
 } // namespace tarvex::testing
