@@ -118,7 +118,7 @@ bool StringDataToUtf8(const std::vector<BYTE>& data, std::string* utf8) {
 template <class GetKeyByWideName>
 long OpenByWideName(const std::string& subKey, reg::Key* result, GetKeyByWideName getKey) {
     std::wstring wide;
-    if (!Utf8ToWide(subKey, &wide)) {
+    if (!Wtf8ToWide(subKey, &wide)) {
         return ERROR_NO_UNICODE_TRANSLATION;
     }
     HKEY key = nullptr;
@@ -150,7 +150,7 @@ long OpenByCountedNames(reg::Key parent, const std::string& subKey, bool create,
     for (std::size_t i = 0; i < names.size(); ++i) {
         const bool last = i + 1 == names.size();
         std::wstring name;
-        if (!Utf8ToWide(names[i], &name)) {
+        if (!Wtf8ToWide(names[i], &name)) {
             return ERROR_NO_UNICODE_TRANSLATION;
         }
         HKEY next = nullptr;
