@@ -1,16 +1,32 @@
 #include "assoc/extension_key.h"
 
+#include "assoc/open_key_guard.h"
+#include "platform/key_path.h"
+
 namespace tarvex {
 
-std::optional<std::string> ReadProgIdOf(TRegistry& reg, const std::string& extensionKey) {
+std::string NamedKeyPath(const std::string& nativeText) {
+    std::string path;
+    for (const std::string& name : reg::KeyPathNames(nativeText.substr(0, nativeText.find('\0')))) {
+        path += (path.empty() ? "" : "\\") + name;
+    }
+    return path;
+}
+
+std::optional<NativePath> ReadProgIdPathOf(TRegistry& reg, const NativePath& extensionKey) {
     if (!reg.OpenKeyReadOnly(extensionKey)) {
         return std::nullopt;
     }
-    RegText progId = reg.ReadText("");
-    reg.CloseKey();
-    // A name the code page cannot spell exactly would open another key than
-    // the one the value names (best fit): it names none.
-    return progId.exact ? std::move(progId.text) : std::string();
+    const OpenKeyGuard closed(reg); // also when the read raises
+    return NativePath{NamedKeyPath(reg.ReadNativeString(""))};
+}
+
+std::optional<NativePath> ReadProgIdPathOf(TRegistry& reg, const std::string& extensionKey) {
+    const auto native = reg.Native(extensionKey);
+    if (!native) {
+        return std::nullopt;
+    }
+    return ReadProgIdPathOf(reg, *native);
 }
 
 } // namespace tarvex

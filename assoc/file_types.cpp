@@ -1,7 +1,5 @@
 #include "assoc/file_types.h"
 
-#include "assoc/key_names.h"
-
 namespace tarvex {
 
 const FileType* FindFileTypeByToken(std::string_view text) {
@@ -11,15 +9,6 @@ const FileType* FindFileTypeByToken(std::string_view text) {
         }
     }
     return nullptr;
-}
-
-bool IsTarvexProgId(const std::string& progIdName) {
-    for (const FileType& type : kFileTypes) {
-        if (SameKeyName(progIdName, std::string(type.progId))) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace tarvex

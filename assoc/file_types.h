@@ -40,8 +40,4 @@ inline constexpr std::array<FileType, 7> kFileTypes{{
 // letter case, any position); null when none does.
 const FileType* FindFileTypeByToken(std::string_view text);
 
-// True when a ProgID key name is one of the seven that Tarvex writes (letter
-// case ignored): the only ProgID trees a removal may delete.
-bool IsTarvexProgId(const std::string& progIdName);
-
 } // namespace tarvex

@@ -13,8 +13,8 @@ bool IsAssociated(TRegistry& reg, std::string extension) {
     }
     OpenKeyGuard guard(reg);
 
-    const auto progId = ReadProgIdOf(reg, extensionKey);
-    if (!progId || !ProgIdKeyName(*progId)) {
+    const auto progId = ReadProgIdPathOf(reg, extensionKey);
+    if (!progId || progId->text.empty()) {
         return false;
     }
 
@@ -24,10 +24,10 @@ bool IsAssociated(TRegistry& reg, std::string extension) {
     reg.CloseKey();
 
     // The command key is opened by its whole path from the root.
-    if (!reg.OpenKeyReadOnly(*progId + "\\shell\\open\\command")) {
+    if (!reg.OpenKeyReadOnly(NativePath{progId->text + "\\shell\\open\\command"})) {
         return false;
     }
-    const std::string openCommand = reg.ReadString("");
+    const std::string openCommand = reg.ReadNativeString("");
     reg.CloseKey();
     return !openCommand.empty();
 }

@@ -27,17 +27,14 @@ std::optional<std::string> ProgIdKeyName(const std::string& progId) {
     return name;
 }
 
-bool SameKeyName(const std::string& a, const std::string& b) {
-    return FoldedKeyName(a) == FoldedKeyName(b);
-}
-
-std::string FoldedKeyName(std::string name) {
-    for (char& c : name) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
+const FileType* TableTypeOfProgId(TRegistry& reg, const NativePath& path) {
+    const std::string name = reg.UpcaseKeyName(path.text);
+    for (const FileType& type : kFileTypes) {
+        if (reg.UpcaseKeyName(std::string(type.progId)) == name) {
+            return &type;
         }
     }
-    return name;
+    return nullptr;
 }
 
 } // namespace tarvex

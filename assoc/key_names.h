@@ -2,6 +2,9 @@
 // and the checks that keep outside text from naming any other key.
 #pragma once
 
+#include "assoc/file_types.h"
+#include "platform/classes/registry.h"
+
 #include <optional>
 #include <string>
 
@@ -22,10 +25,9 @@ bool NamesExtensionKey(const std::string& extensionKeyPath);
 // end, or holding a zero byte. "A\B" names the key B below A.
 std::optional<std::string> ProgIdKeyName(const std::string& progId);
 
-// Registry key names compare without regard to letter case.
-bool SameKeyName(const std::string& a, const std::string& b);
-// A key name with its ASCII letters folded to lower case, for comparing and
-// indexing names.
-std::string FoldedKeyName(std::string name);
+// The file type of the table whose ProgID the path names, names compared as
+// the registry compares them; null for any other key (a key inside a
+// ProgID's tree included).
+const FileType* TableTypeOfProgId(TRegistry& reg, const NativePath& path);
 
 } // namespace tarvex

@@ -8,30 +8,24 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
 namespace tarvex {
 
-// What a text read from an extension key names when the registry opens it
-// as a key path from HKEY_CLASSES_ROOT.
+// What an extension key's value names when the registry opens it as a key
+// path from HKEY_CLASSES_ROOT.
 struct ResolvedName {
     enum class Kind {
-        None,    // no key: empty, only separators, or no string at all
+        None,    // no key: no string, or no name before its first zero
         Key,     // the root key 'top' or a key inside its tree
-        Unknown, // cannot be told: unreadable, or not plain ASCII
+        Unknown, // cannot be told: the key or its value could not be read
     };
     Kind kind = Kind::None;
-    std::string top; // the first key name, ASCII letters folded to lower case
+    std::string top; // the first name, as the registry compares names (upcased)
     bool operator==(const ResolvedName&) const = default;
 };
-
-// Resolves a key path as advapi32 would: the text ends at its first zero
-// byte, empty names between, before and after "\" are skipped, and letter
-// case does not count. The registry folds case beyond ASCII too, so a text
-// holding any other character, or one the code page could not spell
-// exactly, might name any key: Unknown.
-ResolvedName ResolveKeyPath(const std::string& text, bool exact = true);
 
 class ProgIdUses {
 public:
@@ -42,26 +36,30 @@ public:
     explicit ProgIdUses(Progress progress) : progress_(std::move(progress)) {}
 
     // True when an extension key other than exceptExtensionKey names the
-    // ProgID key (a single key name) or a key inside its tree, or when that
-    // cannot be ruled out: the root's list or an extension key could not be
+    // ProgID key (a single key name) or a key inside its tree, names
+    // compared as the registry compares them, or when that cannot be ruled
+    // out: the root's list, an extension key or its value could not be
     // read. The first call reads every extension key once.
     bool UsedElsewhere(TRegistry& reg, const std::string& progIdName,
                        const std::string& exceptExtensionKey);
 
     // The caller removed this extension key.
-    void Forget(const std::string& extensionKey);
+    void Forget(TRegistry& reg, const std::string& extensionKey);
     // The caller wrote this extension key, or failed to remove the one it
     // asked about: it is read again, once the index exists.
     void Reread(TRegistry& reg, const std::string& extensionKey);
 
 private:
-    void Build(TRegistry& reg, const std::string& except);
-    ResolvedName Read(TRegistry& reg, const std::string& extensionKey);
+    void Build(TRegistry& reg, const std::optional<std::string>& except);
+    static ResolvedName Read(TRegistry& reg, const NativePath& extensionKey);
+    // The index's name for an extension key given in the code page: its
+    // registry spelling upcased; nullopt when it has none.
+    static std::optional<std::string> IndexName(TRegistry& reg, const std::string& extensionKey);
 
     Progress progress_;
     bool built_ = false;
     bool complete_ = true;
-    std::map<std::string, ResolvedName> byExtension_; // by folded extension key name
+    std::map<std::string, ResolvedName> byExtension_; // by upcased native name
 };
 
 } // namespace tarvex

@@ -25,20 +25,16 @@ bool RemoveAssociation(TRegistry& reg, std::string extension, ProgIdUses& uses) 
     }
     OpenKeyGuard guard(reg);
 
-    const auto stored = ReadProgIdOf(reg, extensionKey);
-    if (!stored) {
-        return false;
-    }
-    const auto progId = ProgIdKeyName(*stored);
-    if (!progId) {
-        return false; // no ProgID, or one that names no key of its own
+    const auto progId = ReadProgIdPathOf(reg, extensionKey);
+    if (!progId || progId->text.empty()) {
+        return false; // no ProgID, or one that names no key
     }
 
     if (!reg.OpenKeyReadOnly(*progId)) {
         // No ProgID key: only an extension key without subkeys goes.
         const bool gone = reg.DeleteKey(extensionKey);
         if (gone) {
-            uses.Forget(extensionKey);
+            uses.Forget(reg, extensionKey);
         }
         return gone;
     }
@@ -46,26 +42,28 @@ bool RemoveAssociation(TRegistry& reg, std::string extension, ProgIdUses& uses) 
 
     // Only a ProgID of our own goes, and only when no other extension key
     // still resolves to it: another program's ProgID, or a system key that
-    // an extension key happens to name, is never ours to delete.
-    const bool deleteProgId =
-        IsTarvexProgId(*progId) && !uses.UsedElsewhere(reg, *progId, extensionKey);
+    // an extension key happens to name, is never ours to delete. Ours is
+    // deleted by the table's own spelling of its name.
+    const FileType* ours = TableTypeOfProgId(reg, *progId);
+    const std::string ourProgId = ours != nullptr ? std::string(ours->progId) : std::string();
+    const bool deleteProgId = ours != nullptr && !uses.UsedElsewhere(reg, ourProgId, extensionKey);
     // Each single deletion after a tree deletion takes a key that refuses to
     // be opened with full access (so the tree deletion skipped it) but may
     // still be deleted, having no subkeys.
     if (deleteProgId) {
-        DeleteKeyTree(reg, *progId);
-        reg.DeleteKey(*progId);
+        DeleteKeyTree(reg, ourProgId);
+        reg.DeleteKey(ourProgId);
     }
     DeleteKeyTree(reg, extensionKey);
     reg.DeleteKey(extensionKey);
 
     const bool extensionGone = !KeyExists(reg, extensionKey);
     if (extensionGone) {
-        uses.Forget(extensionKey);
+        uses.Forget(reg, extensionKey);
     } else {
         uses.Reread(reg, extensionKey);
     }
-    return extensionGone && !(deleteProgId && KeyExists(reg, *progId));
+    return extensionGone && !(deleteProgId && KeyExists(reg, ourProgId));
 }
 
 bool RemoveAssociation(TRegistry& reg, std::string extension) {

@@ -176,11 +176,12 @@ bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
 
 bool TRegistry::OpenKeyReadOnly(const std::string& path) {
     const auto native = Native(path);
-    if (!native) {
-        return false;
-    }
+    return native && OpenKeyReadOnly(*native);
+}
+
+bool TRegistry::OpenKeyReadOnly(const NativePath& path) {
     reg::Key opened = 0;
-    if (api_.OpenKey(BaseKeyFor(native->text), ApiPath(native->text), 0, reg::kKeyRead, &opened) !=
+    if (api_.OpenKey(BaseKeyFor(path.text), ApiPath(path.text), 0, reg::kKeyRead, &opened) !=
         reg::kErrorSuccess) {
         return false;
     }
@@ -196,7 +197,7 @@ void TRegistry::CloseKey() {
     }
 }
 
-RegText TRegistry::ReadText(const std::string& name) {
+std::string TRegistry::ReadNativeString(const std::string& name) {
     std::string nativeName;
     if (!NativeName(name, &nativeName)) {
         return {}; // a name the registry cannot spell names no value
@@ -231,8 +232,12 @@ RegText TRegistry::ReadText(const std::string& name) {
     if (data.back() == '\0') {
         data.pop_back();
     }
+    return data;
+}
+
+RegText TRegistry::ReadText(const std::string& name) {
     RegText text;
-    text.exact = api_.Utf8ToAnsi(data, &text.text);
+    text.exact = api_.Utf8ToAnsi(ReadNativeString(name), &text.text);
     return text;
 }
 

@@ -86,6 +86,7 @@ public:
     bool OpenKey(const NativePath& path, bool canCreate);
     // Opens the key at path with KEY_READ, following links as the shell does.
     bool OpenKeyReadOnly(const std::string& path);
+    bool OpenKeyReadOnly(const NativePath& path);
     // Closes the current key; does nothing when none is open.
     void CloseKey();
 
@@ -98,6 +99,9 @@ public:
     RegText ReadText(const std::string& name);
     // ReadText(name).text.
     std::string ReadString(const std::string& name);
+    // The same text in the registry's own spelling, whole: no character is
+    // lost to the code page.
+    std::string ReadNativeString(const std::string& name);
     // True when the current key is a link key: its value SymbolicLinkValue
     // has type REG_LINK; true too when that value cannot be asked about (the
     // key may be a link). False when no key is open.

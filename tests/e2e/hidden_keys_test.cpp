@@ -69,7 +69,7 @@ TEST_F(HiddenKeys, UnsetDeletesAZeroNamedLinkItselfAndNeverItsTarget) {
     const std::size_t clsid = CountedTreeSize("HKCR\\CLSID");
     ASSERT_GT(clsid, 10u);
     ASSERT_TRUE(CreateCountedLink("HKCR\\QuorvenProject\\shell\\" + kZero + "link", "HKCR\\CLSID"));
-    Make("HKCR\\QuorvenProject\\" + std::string(255, 'n') + "\\" + kZero);
+    Make("HKCR\\QuorvenProject\\" + std::string(256, 'n') + "\\" + kZero);
     EXPECT_EQ(Run({"-u.qpi"}),
               std::vector<std::string>{"Disassocciation of '.qpi' file type is succesful."});
     EXPECT_FALSE(CountedKeyExists("HKCR\\QuorvenProject"));

@@ -2,6 +2,7 @@
 
 #include "fuzz_invariants.h"
 
+#include "platform/key_path.h"
 #include "platform/memory/memory_text.h"
 
 #include <string_view>
@@ -14,19 +15,9 @@ std::string Root(const std::string& path) {
     return "HKCR\\" + path;
 }
 
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string LowerCase(std::string text) {
-    for (char& c : text) {
-        c = Lower(c);
-    }
-    return text;
-}
-
+// Names compare as the registry compares them: by the upcase of each unit.
 bool SameName(const std::string& a, const std::string& b) {
-    return LowerCase(a) == LowerCase(b);
+    return memory::UpcaseKeyName(a) == memory::UpcaseKeyName(b);
 }
 
 bool Exists(const memory::MemoryRegistry& store, const std::string& path) {
@@ -60,20 +51,15 @@ std::optional<std::string> ExtensionKeyOf(const std::string& text) {
 }
 
 std::optional<std::string> ProgIdKeyOf(const std::string& progId) {
-    const std::string name =
-        (!progId.empty() && progId.front() == '\\') ? progId.substr(1) : progId;
-    // A zero byte ends a key path for advapi32: such a ProgID names no key.
-    if (name.empty() || name.front() == '\\' || name.back() == '\\' ||
-        name.find("\\\\") != std::string::npos || name.find('\0') != std::string::npos) {
+    // advapi32 reads a path up to its first zero and skips empty names.
+    std::string path;
+    for (const std::string& name : reg::KeyPathNames(progId.substr(0, progId.find('\0')))) {
+        path += (path.empty() ? "" : "\\") + name;
+    }
+    if (path.empty()) {
         return std::nullopt;
     }
-    // Nor does one that the code page cannot spell: best fit would make it
-    // another key's name.
-    std::string ansi;
-    if (!memory::Utf8ToCp1252(name, &ansi)) {
-        return std::nullopt;
-    }
-    return name;
+    return path;
 }
 
 std::optional<std::string> ReadDefault(const memory::MemoryRegistry& store,
@@ -136,27 +122,17 @@ KeyNamed NamedBy(const memory::MemoryRegistry& store, const std::string& extensi
     if (!value || !IsString(value->type)) {
         return {};
     }
-    // advapi32 takes the path up to its first zero byte. Beyond ASCII the
-    // registry folds letter case by its own table: any key might be meant.
-    std::string path;
-    for (const std::uint8_t byte : value->data) {
-        if (byte == 0) {
-            break;
-        }
-        if (byte >= 0x80) {
-            return {KeyNamed::Kind::Unknown, {}};
-        }
-        path += static_cast<char>(byte);
+    const std::string text(value->data.begin(), value->data.end());
+    // Text without a UTF-8 spelling cannot be fetched: it might name any key.
+    if (!memory::IsValidUtf8(text)) {
+        return {KeyNamed::Kind::Unknown, {}};
     }
-    // Separators before the first name count for nothing; the first name is
-    // the root key whose tree the path leads into.
-    const std::size_t start = path.find_first_not_of('\\');
-    if (start == std::string::npos) {
+    const auto path = ProgIdKeyOf(text);
+    if (!path) {
         return {};
     }
-    const std::size_t end = path.find('\\', start);
-    const std::size_t length = end == std::string::npos ? std::string::npos : end - start;
-    return {KeyNamed::Kind::Tree, LowerCase(path.substr(start, length))};
+    // The first name is the root key whose tree the path leads into.
+    return {KeyNamed::Kind::Tree, memory::UpcaseKeyName(path->substr(0, path->find('\\')))};
 }
 
 bool IsExtensionKeyName(const std::string& name) {
@@ -168,18 +144,12 @@ bool LeadsInto(const memory::MemoryRegistry& store, const std::string& extension
     const KeyNamed named = NamedBy(store, extensionKey);
     return named.kind == KeyNamed::Kind::Unknown ||
            (named.kind == KeyNamed::Kind::Tree &&
-            named.top == LowerCase(progIdKey.substr(0, progIdKey.find('\\'))));
+            named.top == memory::UpcaseKeyName(progIdKey.substr(0, progIdKey.find('\\'))));
 }
 
 bool UsedElsewhere(const memory::MemoryRegistry& store, const std::string& progIdKey,
                    const std::string& extensionKey) {
     for (const std::string& name : store.SubKeyNames("HKCR")) {
-        // A root name the code page cannot spell leaves the list incomplete:
-        // it might be an extension key leading anywhere.
-        std::string ansi;
-        if (!memory::Utf8ToCp1252(name, &ansi)) {
-            return true;
-        }
         if (IsExtensionKeyName(name) && !SameName(name, extensionKey) &&
             LeadsInto(store, name, progIdKey)) {
             return true;
@@ -247,9 +217,12 @@ void SetOn(memory::MemoryRegistry& twin, const std::string& text, const FileType
 }
 
 bool InTree(const std::string& line, const std::string& path) {
-    const std::string tree = LowerCase(Root(path));
-    return line.size() >= tree.size() && LowerCase(line.substr(0, tree.size())) == tree &&
-           (line.size() == tree.size() || line[tree.size()] == '\\');
+    // Folding works unit by unit, so a folded line begins with the folded
+    // tree exactly when the line lies in that tree.
+    const std::string tree = memory::FoldCase(Root(path));
+    const std::string folded = memory::FoldCase(line);
+    return folded.starts_with(tree) &&
+           (folded.size() == tree.size() || folded[tree.size()] == '\\');
 }
 
 std::vector<std::string> WithoutTrees(const std::vector<std::string>& dump,

@@ -20,8 +20,8 @@ namespace tarvex::fuzz::model {
 // when it would name no key directly under the root.
 std::optional<std::string> ExtensionKeyOf(const std::string& text);
 
-// The key a ProgID names (one leading "\" dropped); nullopt for an empty
-// name or one with an empty part.
+// The key path a ProgID text names as advapi32 opens it: the text up to its
+// first zero, its empty names skipped; nullopt when no name is left.
 std::optional<std::string> ProgIdKeyOf(const std::string& progId);
 
 // What the registry object reads from the default value of the key at path
@@ -33,7 +33,8 @@ std::optional<std::string> ReadDefault(const memory::MemoryRegistry& store,
 // The check's answer; nullopt when it must raise a registry error.
 std::optional<bool> IsAssociated(const memory::MemoryRegistry& store, const std::string& text);
 
-// True for the seven ProgIDs of the table, letter case ignored.
+// True for the seven ProgIDs of the table, names compared as the registry
+// compares them.
 bool IsTableProgId(const std::string& progIdKey);
 
 // What the default value of a root extension key leads to when advapi32
@@ -41,7 +42,7 @@ bool IsTableProgId(const std::string& progIdKey);
 struct KeyNamed {
     enum class Kind { Nothing, Tree, Unknown };
     Kind kind = Kind::Nothing;
-    std::string top; // for Tree: the root key whose tree it lies in, lower case
+    std::string top; // for Tree: the root key whose tree it lies in, upcased
 };
 KeyNamed NamedBy(const memory::MemoryRegistry& store, const std::string& extensionKey);
 

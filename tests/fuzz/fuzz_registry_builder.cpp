@@ -297,15 +297,26 @@ void PutForeignTree(FuzzedDataProvider& input, MemoryRegistry& store) {
 }
 
 // Names and texts that code page 1252 cannot spell (UTF-8 here): best fit
-// would read "Victim\u0101pp" as "Victimapp", another key.
-constexpr std::array<std::string_view, 4> kUnspellable{"Victim\xC4\x81pp", ".\xD0\x96",
-                                                       "Quorven\xE2\x80\xBD", "\xE2\x80\xBD"};
+// would read "Victim\u0101pp" as "Victimapp", another key. Then a path into
+// QuorvenProject's tree whose inner name folds beyond ASCII (Cyrillic Sha),
+// a localised ProgID of another program, an extension key's name of the
+// longest length the registry takes, and one holding an unpaired surrogate
+// (as the registry lists it, WTF-8).
+const std::array<std::string, 8> kUnspellable{"Victim\xC4\x81pp",
+                                              ".\xD0\x96",
+                                              "Quorven\xE2\x80\xBD",
+                                              "\xE2\x80\xBD",
+                                              "quorvenproject\\\xD0\xA8"
+                                              "ell",
+                                              "Word.\xD0\x94\xD0\xBE\xD0\xBA",
+                                              "." + std::string(255, 'l'),
+                                              ".\xED\xA0\x80x"};
 
 // An extension key naming an unspellable ProgID, an unspellable extension
 // key, or a key of that name inside a table ProgID's or extension key's tree.
 void PutUnspellableName(FuzzedDataProvider& input, MemoryRegistry& store) {
-    const std::string name(
-        kUnspellable[static_cast<std::size_t>(Choice(input, kUnspellable.size()))]);
+    const std::string& name =
+        kUnspellable[static_cast<std::size_t>(Choice(input, kUnspellable.size()))];
     switch (Choice(input, 4)) {
     case 0: {
         const std::string path = CleanPath(ExtensionKey(input));

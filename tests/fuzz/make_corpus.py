@@ -40,7 +40,9 @@ STEPS = ["association", "extension-value", "progid-value", "key", "value", "faul
 HIDDEN_NAMES = ["\0", "\0evil", "x\0", "shell\0open"]
 HIDDEN_PLACES = ["progid-subkey", "extension-subkey", "beside-progid", "beside-extension"]
 # Names code page 1252 cannot spell, as the builder writes them (UTF-8).
-UNSPELLABLE = ["Victim\u0101pp", ".\u0416", "Quorven\u203d", "\u203d"]
+UNSPELLABLE = ["Victim\u0101pp", ".\u0416", "Quorven\u203d", "\u203d",
+               "quorvenproject\\\u0428ell", "Word.\u0414\u043e\u043a", "." + "l" * 255,
+               ".\ud800x"]
 UNSPELLABLE_USES = ["extension-names", "root-key", "root-association", "subkey"]
 LINK_PLACES = [".qpi", "QuorvenProject", "QuorvenProject\\shell",
                "QuorvenProject\\shell\\open\\command", ".pas\\ShellNew", "QuorvenUnit\\x",
@@ -168,6 +170,13 @@ class Seed:
         self.pick(UNSPELLABLE_USES, "extension-names")
         self.table_extension(token)
 
+    def unspellable_root_key(self, name, progid_text):
+        """A root key of that name whose value is a ProgID text."""
+        self.step("unspellable-name")
+        self.pick(UNSPELLABLE, name)
+        self.pick(UNSPELLABLE_USES, "root-key")
+        self.pick(PROGID_TEXTS, progid_text)
+
     def unspellable_subkey(self, progid, subkey, name):
         """A key of that name below a ProgID's key."""
         self.step("unspellable-name")
@@ -252,6 +261,26 @@ def command_line_seeds():
     s.answers(0xFF)
     s.direct(("HKCU", "qpi", "set", "qpi"), ("HKLM", "qpi", "remove", "qpi"))
     seeds["cycle"] = s
+
+    s = Seed()  # .pas leads into QuorvenProject's tree through a name folded beyond
+    s.steps(3)  # ASCII: QuorvenProject stays; a localised ProgID elsewhere keeps nothing
+    s.association("qpi", "QuorvenProject")
+    s.unspellable_extension_value("pas", "quorvenproject\\\u0428ell")
+    s.unspellable_extension_value("inc", "Word.\u0414\u043e\u043a")
+    s.arguments(("-u", "qpi"), ("-c", "pas"), ("-u", "inc"))
+    s.answers(0xFF)
+    s.direct(("HKCR", "pas", "check", "pas"))
+    seeds["fold-beyond-ascii"] = s
+
+    s = Seed()  # root names of the longest length and with a lone surrogate are
+    s.steps(3)  # read like any other: QuorvenUnit goes with .pas
+    s.association("pas", "QuorvenUnit")
+    s.unspellable_root_key("." + "l" * 255, "OtherApp")
+    s.unspellable_root_key(".\ud800x", "txtfile")
+    s.arguments(("-u", "pas"),)
+    s.answers(0xFF)
+    s.direct(("HKCR", "pas", "check", "pas"))
+    seeds["odd-root-names"] = s
 
     s = Seed()  # keys named with a zero character in both trees and beside them
     s.steps(5)

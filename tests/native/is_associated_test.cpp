@@ -109,12 +109,32 @@ INSTANTIATE_TEST_SUITE_P(
                     s.PutString(Hkcr("shell\\open\\command"), "", "x");
                 },
                 ".qpi", false},
+        // The value is read as the registry opens it: up to its first zero,
+        // empty names skipped, as the shell finds the type through it.
         Fixture{"ProgIdWithAnEmptyName",
                 [](MemoryRegistry& s) {
                     s.PutString(Hkcr(".qpi"), "", "Vendor\\\\shell");
                     s.PutString(Hkcr("Vendor\\shell\\shell\\open\\command"), "", "x");
                 },
-                ".qpi", false},
+                ".qpi", true},
+        Fixture{"ProgIdWithTextAfterAZero",
+                [](MemoryRegistry& s) {
+                    PutAssociation(s, ".pas", "QuorvenUnit");
+                    s.PutString(Hkcr(".pas"), "", std::string("QuorvenUnit\0junk", 16));
+                },
+                ".pas", true},
+        Fixture{"ProgIdWithATrailingSeparator",
+                [](MemoryRegistry& s) {
+                    PutAssociation(s, ".pp", "QuorvenFPCUnit");
+                    s.PutString(Hkcr(".pp"), "", "QuorvenFPCUnit\\");
+                },
+                ".pp", true},
+        Fixture{"ProgIdAfterAZero",
+                [](MemoryRegistry& s) {
+                    PutAssociation(s, ".pas", "QuorvenUnit");
+                    s.PutString(Hkcr(".pas"), "", std::string("\0QuorvenUnit", 12));
+                },
+                ".pas", false},
         Fixture{"ExtensionNamingAKeyBelowAnother",
                 [](MemoryRegistry& s) { PutAssociation(s, ".x\\.qpi", "P"); }, ".x\\.qpi", false}),
     [](const auto& instance) { return instance.param.name; });

@@ -59,15 +59,24 @@ TEST(LinksTest, AnExtensionKeyOrProgIdThatIsALinkGoesAloneAndItsTargetStays) {
     EXPECT_TRUE(store.KeyExists(Hkcr("Victim.App\\shell\\open\\command")));
 }
 
-TEST(NamesTest, AProgIdTheCodePageCannotSpellNamesNoKey) {
+// The ProgID is read in the registry's own spelling, so it names exactly the
+// key it spells, never the one its best fit in the code page would name.
+TEST(NamesTest, AProgIdTheCodePageCannotSpellNamesExactlyItsOwnKey) {
     MemoryRegistry store;
-    PutAssociation(store, ".qpi", "Victim\xc4\x81pp"); // a-macron
-    PutAssociation(store, ".other", "Victimapp");      // what best fit would read
-    const auto before = store.Dump();
+    store.PutString(Hkcr(".qpi"), "", "Victim\xc4\x81pp"); // a-macron, no key of that name
+    PutAssociation(store, ".other", "Victimapp");          // what best fit would read
+    MemoryRegistry victim;
+    PutAssociation(victim, ".other", "Victimapp");
     TRegistry reg(store);
     EXPECT_FALSE(IsAssociated(reg, ".qpi"));
-    EXPECT_FALSE(RemoveAssociation(reg, ".qpi"));
-    EXPECT_EQ(store.Dump(), before);
+    EXPECT_TRUE(RemoveAssociation(reg, ".qpi")) << "an extension key naming no ProgID key goes";
+    EXPECT_EQ(store.Dump(), victim.Dump());
+
+    PutAssociation(store, ".qpi", "Victim\xc4\x81pp");
+    EXPECT_TRUE(IsAssociated(reg, ".qpi"));
+    EXPECT_TRUE(RemoveAssociation(reg, ".qpi"));
+    EXPECT_TRUE(store.KeyExists(Hkcr("Victim\xc4\x81pp\\shell\\open\\command"))) << "not ours";
+    EXPECT_EQ(store.Dump("HKCR\\Victimapp"), victim.Dump("HKCR\\Victimapp"));
 }
 
 TEST(NamesTest, ANameTheCodePageSpellsWorks) {
@@ -89,13 +98,17 @@ TEST(NamesTest, OurTreeGoesWholeWhateverItsSubkeysAreCalled) {
     EXPECT_EQ(store.Dump(), std::vector<std::string>{});
 }
 
-TEST(NamesTest, AnotherExtensionTheCodePageCannotSpellKeepsTheProgId) {
+// The look-up reads other extension keys in the registry's own spelling:
+// one whose name or value the code page cannot spell names no ProgID of
+// ours, and ours goes.
+TEST(NamesTest, AnotherExtensionTheCodePageCannotSpellLeavesTheProgIdFree) {
     MemoryRegistry store;
     PutAssociation(store, kFileTypes[0]);
     store.PutString(Hkcr(".\xd0\x96"), "", "unrelated");
+    store.PutString(Hkcr(".doc"), "", "Word.\xd0\x94\xd0\xbe\xd0\xba");
     TRegistry reg(store);
     EXPECT_TRUE(RemoveAssociation(reg, ".qpi"));
-    EXPECT_TRUE(store.KeyExists(Hkcr("QuorvenProject"))) << "the look-up could not read it all";
+    EXPECT_FALSE(store.KeyExists(Hkcr("QuorvenProject")));
 }
 
 } // namespace

@@ -98,13 +98,44 @@ INSTANTIATE_TEST_SUITE_P(
         SharingCase{"NoTerminatingZero", Text("QuorvenProject"), true},
         SharingCase{"KeyInsideItsTree", Text("QuorvenProject\\Embedded\0"s), true},
         SharingCase{"DoubledSeparatorInside", Text("QuorvenProject\\\\shell\0"s), true},
-        SharingCase{"NonAsciiLookAlike", Text("Quorven\xc3\x9frojec\xc5\xa7\0"s), true},
+        SharingCase{"FoldedBeyondAsciiInsideItsTree",
+                    Text("QUORVENPROJECT\\\xd0\xa8"
+                         "ELL\0"s),
+                    true},
+        SharingCase{"NonAsciiLookAlike", Text("Quorven\xc3\x9frojec\xc5\xa7\0"s), false},
+        SharingCase{
+            "LocalisedProgIdOfAnotherProgram",
+            Text("Word.\xd0\x94\xd0\xbe\xd0\xba\xd1\x83\xd0\xbc\xd0\xb5\xd0\xbd\xd1\x82\0"s),
+            false},
+        SharingCase{"TextThatReadsAsCjk", Text("\xe6\xb1\x89\xe5\xad\x97\0"s), false},
         SharingCase{"LongerName", Text("QuorvenProjectX\0"s), false},
         SharingCase{"ShorterName", Text("QuorvenProjec\0"s), false},
         SharingCase{"ZeroBeforeTheName", Text("\0QuorvenProject\0"s), false},
         SharingCase{"ADword", {reg::kRegDword, {1, 0, 0, 0}}, false},
         SharingCase{"NoValue", {reg::kRegNone, {}}, false}),
     [](const auto& instance) { return instance.param.name; });
+
+// Root keys the code page cannot spell, or whose names are of the longest
+// length the registry takes, are read like any other: one that names
+// another program's ProgID leaves ours free to go.
+TEST(SharedProgIdTest, OddRootNamesAreReadLikeAnyOther) {
+    const std::vector<std::string> names{
+        "." + std::string(255, 'l'), // 256 characters with its dot
+        ".\xed\xa0\x80x",            // an unpaired surrogate, as the registry lists it
+        ".\xd0\x96",                 // a letter code page 1252 lacks
+        "\xe2\x80\xbd",              // the same, for a name that is no extension
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        MemoryRegistry store;
+        PutAssociation(store, kFileTypes[0]);
+        store.PutString(Hkcr(name), "", "OtherApp.Unit");
+        TRegistry reg(store);
+        EXPECT_TRUE(RemoveAssociation(reg, ".qpi"));
+        EXPECT_FALSE(store.KeyExists(Hkcr("QuorvenProject")));
+        EXPECT_TRUE(store.KeyExists(Hkcr(name)));
+    }
+}
 
 TEST(SharedProgIdTest, AnExtensionKeyThatCannotBeReadKeepsTheProgId) {
     MemoryRegistry store;

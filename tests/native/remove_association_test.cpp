@@ -199,6 +199,22 @@ TEST_F(RemoveTest, DeleteKeyTreeCostsTheSameCallsPerKeyAtAnyDepth) {
     EXPECT_EQ(store.OpenHandleCount(), 0u);
 }
 
+// A value the registry and the shell resolve to our ProgID though it does
+// not spell it: the association is removed whole.
+TEST_F(RemoveTest, AValueThatResolvesToOurProgIdRemovesItWhole) {
+    for (const auto& [type, value] :
+         std::vector<std::pair<std::size_t, std::string>>{{4, std::string("QuorvenUnit\0junk", 16)},
+                                                          {5, "QuorvenFPCUnit\\"},
+                                                          {0, "\\\\QUORVENPROJECT"}}) {
+        const FileType& fileType = kFileTypes[type];
+        PutAssociation(store, fileType);
+        store.PutString(Hkcr(std::string(fileType.extension)), "", value);
+        EXPECT_TRUE(RemoveAssociation(reg, std::string(fileType.extension))) << value;
+        EXPECT_EQ(store.Dump(), std::vector<std::string>{}) << value;
+        ExpectCleanState();
+    }
+}
+
 TEST_F(RemoveTest, AProgIdNamedByAnotherExtensionIsSpared) {
     PutAssociation(store, kFileTypes[4]); // .pas -> QuorvenUnit
     store.PutString(Hkcr(".pasx"), "", "\\quorvenunit");
@@ -226,7 +242,9 @@ TEST_F(RemoveTest, SetThenUnsetOfAnotherExtensionKeepsTheSharedProgId) {
 TEST_F(RemoveTest, AProgIdThatNamesNoKeyOfItsOwnDeletesNothing) {
     PutBystanders();
     store.PutString(Hkcr("shell\\open\\command"), "", "root-level");
-    for (const std::string progId : {"\\", "A\\\\B", "A\\"}) {
+    // Only separators, or nothing before the first zero: no name at all.
+    for (const std::string& progId : {std::string("\\"), std::string("\\\\\\"),
+                                      std::string("\0A", 2), std::string("\\\0A\\B", 5)}) {
         store.PutString(Hkcr(".qpi"), "", progId);
         store.AddKey(Hkcr("A\\B"));
         const auto before = store.Dump();
