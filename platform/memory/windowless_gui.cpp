@@ -1,5 +1,6 @@
 #include "platform/memory/windowless_gui.h"
 
+#include "platform/classes/exception.h"
 #include "platform/message_box.h"
 
 #include <stdexcept>
@@ -14,6 +15,9 @@ int WindowlessGui::ShowMessageBox(const std::string& text, const std::string& ca
 }
 
 void WindowlessGui::Run(gui::TApplication& app, gui::TForm& mainForm) {
+    if (windowFailure) {
+        throw Exception(*windowFailure);
+    }
     events.emplace_back("show");
     app.ShowForm(mainForm);
     if (app.Terminated()) {
