@@ -3,8 +3,6 @@
 #include "platform/classes/exception.h"
 #include "platform/message_box.h"
 
-#include <stdexcept>
-
 namespace tarvex::memory {
 
 int WindowlessGui::ShowMessageBox(const std::string& text, const std::string& caption,
@@ -42,15 +40,6 @@ void ClickButton(gui::TApplication& app, gui::TButton& button) {
 
 void RequestClose(gui::TApplication& app, gui::TForm& form) {
     app.Dispatch([&form] { form.Close(); });
-}
-
-gui::TControl& FindComponent(gui::TForm& form, const std::string& name) {
-    for (const auto& control : form.Controls()) {
-        if (control->Name == name) {
-            return *control;
-        }
-    }
-    throw std::out_of_range("no component " + name);
 }
 
 } // namespace tarvex::memory

@@ -58,7 +58,5 @@ public:
 // window frame, dispatched the way the real message loop dispatches them.
 void ClickButton(gui::TApplication& app, gui::TButton& button);
 void RequestClose(gui::TApplication& app, gui::TForm& form);
-// Finds a form's component by name.
-gui::TControl& FindComponent(gui::TForm& form, const std::string& name);
 
 } // namespace tarvex::memory

@@ -1,7 +1,7 @@
 #include "registry_helper.h"
 
-#include "command_line.h"
 #include "platform/win32/win32_handles.h"
+#include "tools/driver/command_line_builder.h"
 
 #include <array>
 #include <utility>
