@@ -76,8 +76,7 @@ int RunCommandLine(gui::TApplication& app, reg::RawRegistry& registry, ShellNoti
     } catch (const std::exception& error) {
         // The remaining arguments are not handled; the run ends when the
         // report is closed.
-        constexpr int kStatusAfterIgnoredError = 217;
-        return app.HandleException(error) ? kStatusAfterIgnoredError : 0;
+        return app.ExitAfterError(error);
     }
     reg.reset();
     app.Terminate();

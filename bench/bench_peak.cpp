@@ -4,7 +4,7 @@
 // main window (titled by --window) and closes it. Usage:
 //   bench_peak [--window TITLE] program.exe [args...]
 // Prints "peak_working_set_kib<TAB>N" and the program's exit code.
-#include "driver.h"
+#include "tools/driver/driver.h"
 
 #include <windows.h>
 

@@ -30,8 +30,13 @@ if [ "${1:-}" != "--measure" ]; then
   cmake --build --preset win64 --target tarvex tarvex-driver bench_floor bench_remove bench_peak >&2
   # shellcheck disable=SC2317 # called by the trap
   cleanup() {
-    wineserver -k >/dev/null 2>&1 || true
-    rm -rf "$WINEPREFIX" "$root/build/bench-prefix-setup.log"
+    # The server writes into its prefix until it has ended: the prefix goes
+    # only after it.
+    if tools/wine/wine-server stop >/dev/null; then
+      rm -rf "$WINEPREFIX" "$root/build/bench-prefix-setup.log"
+    else
+      echo "bench: the wineserver of $WINEPREFIX did not stop; the prefix stays" >&2
+    fi
   }
   trap cleanup EXIT
   xvfb-run -a -s "-screen 0 1024x768x24" "$0" --measure
@@ -65,7 +70,7 @@ timed() {
   out=$(run "$driver" --timeout 300000 -- "$@")
   end=$(date +%s%N)
   local shown
-  shown=$(grep -c '^BOX' <<<"$out" || true)
+  shown=$(awk '/^BOX/ { n++ } END { print n + 0 }' <<<"$out")
   if [ "$shown" != "$boxes" ]; then
     echo "bench: expected $boxes boxes from $*, saw $shown:" >&2
     echo "$out" >&2
@@ -125,8 +130,9 @@ peak_checks=$(peak_of "$tarvex" "${checks[@]}")
 peak_dialog=$(peak_of --window Tarvex "$tarvex")
 peak_floor=$(peak_of "$floor" 7)
 
-# Ends the prefix's programs while the display is still there.
-wineserver -k >/dev/null 2>&1 || true
+# Ends the prefix's server (and any program left) while the display is
+# still there.
+tools/wine/wine-server stop >/dev/null
 
 cat <<EOF
 

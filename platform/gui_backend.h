@@ -14,7 +14,9 @@ class TForm;
 class GuiBackend {
 public:
     virtual ~GuiBackend() = default;
-    // Prepares the windowing system (common controls, the MAINICON icon).
+    // Prepares what message boxes need of the windowing system; what the
+    // forms need (common controls, the MAINICON icon) a backend may leave
+    // until Run shows the first form.
     virtual void Initialize() = 0;
     // A modal message box; returns the button pressed (IDOK, IDCANCEL).
     virtual int ShowMessageBox(const std::string& text, const std::string& caption,

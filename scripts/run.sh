@@ -92,7 +92,9 @@ fi
 # placement. Window managers announce themselves on the root window.
 x11_driver='HKCU\Software\Wine\X11 Driver'
 if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-  "$wine_run" reg delete "$x11_driver" /v Managed /f </dev/null >/dev/null 2>&1 || true
+  if "$wine_run" reg query "$x11_driver" /v Managed </dev/null >/dev/null 2>&1; then
+    "$wine_run" reg delete "$x11_driver" /v Managed /f </dev/null >/dev/null
+  fi
 else
   "$wine_run" reg add "$x11_driver" /v Managed /d N /f </dev/null >/dev/null 2>&1
 fi

@@ -37,6 +37,7 @@ build=$(cd "${2:-$root/build/win64}" && pwd)
 exe="$build/tarvex.exe"
 [ -f "$exe" ] || { echo "$0: no $exe: build it first" >&2; exit 1; }
 wine_run="$root/tools/wine/wine-run"
+wine_server="$root/tools/wine/wine-server"
 title=Tarvex
 
 WINEPREFIX="$build/screenshot-prefix"
@@ -49,10 +50,17 @@ done
 Xvfb ":$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 tarvex_pid=
+# Ending the prefix's server ends tarvex with it; then the display goes.
 cleanup() {
-  [ -n "$tarvex_pid" ] && kill "$tarvex_pid" 2>/dev/null || true
-  wineserver -k >/dev/null 2>&1 || true
-  kill "$xvfb_pid" 2>/dev/null || true
+  status=$?
+  if [ -n "$tarvex_pid" ] && kill -0 "$tarvex_pid" 2>/dev/null; then
+    kill "$tarvex_pid"
+  fi
+  "$wine_server" stop >/dev/null || status=1
+  if kill -0 "$xvfb_pid" 2>/dev/null; then
+    kill "$xvfb_pid"
+  fi
+  exit "$status"
 }
 trap cleanup EXIT INT TERM
 export DISPLAY=":$display"
@@ -72,11 +80,14 @@ wait_for 100 xdpyinfo || { echo "$0: Xvfb did not start on :$display" >&2; exit 
 
 # Without a window manager, Wine draws the windows' frames itself only for
 # unmanaged windows; the first start also makes the prefix (about 10 s).
-wineserver -p </dev/null >/dev/null 2>&1 || true
+mkdir -p "$WINEPREFIX"
+"$wine_server" start
 "$wine_run" reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f >/dev/null 2>&1
 
 for ext in .qpi .qpr .qpk .qfm .pas .pp .inc; do
-  "$wine_run" reg delete "HKCR\\$ext" /f >/dev/null 2>&1 || true
+  if "$wine_run" reg query "HKCR\\$ext" >/dev/null 2>&1; then
+    "$wine_run" reg delete "HKCR\\$ext" /f >/dev/null
+  fi
 done
 if [ -n "$ticks" ]; then
   "$wine_run" reg add "HKCR\\TarvexScreenshot.File\\shell\\open\\command" /ve \
@@ -89,9 +100,9 @@ fi
 # Xvfb keeps the pointer in the middle of the screen, where the centred
 # dialog is: a box under it is drawn hot. Moving it away once the window is
 # there (through Xlib: no tool for it is needed) makes the box cold again;
-# without python3 the pointer stays.
+# where that fails the pointer stays, and a warning says so.
 park_pointer() {
-  python3 - <<'EOF' >/dev/null 2>&1 || true
+  if ! python3 - <<'EOF' >/dev/null 2>&1; then
 import ctypes
 x = ctypes.CDLL("libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
@@ -104,6 +115,8 @@ display = x.XOpenDisplay(None)
 x.XWarpPointer(display, 0, x.XDefaultRootWindow(display), 0, 0, 0, 0, 0, 0)
 x.XCloseDisplay(display)
 EOF
+    echo "$0: the pointer could not be moved away; the box under it may look hot" >&2
+  fi
 }
 
 "$wine_run" "$exe" </dev/null >/dev/null 2>&1 &

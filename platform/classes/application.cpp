@@ -80,4 +80,8 @@ bool TApplication::HandleException(const std::exception& error) {
     return MessageBox(ErrorReportText(message), Title(), kMbOkCancel | kMbIconError) == kIdOk;
 }
 
+int TApplication::ExitAfterError(const std::exception& error) {
+    return HandleException(error) ? kStatusAfterIgnoredError : 0;
+}
+
 } // namespace tarvex::gui

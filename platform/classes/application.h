@@ -58,6 +58,11 @@ public:
     // The report of an unhandled error: an error box with OK and Cancel.
     // Returns true when the user chose OK (go on), false otherwise.
     bool HandleException(const std::exception& error);
+    // The end of a run that an error left the program body through: the
+    // report, then the exit status the run time gives after it, 217 after OK
+    // and 0 after Cancel.
+    int ExitAfterError(const std::exception& error);
+    static constexpr int kStatusAfterIgnoredError = 217;
     // The text of that report for a message.
     static std::string ErrorReportText(const std::string& message);
 

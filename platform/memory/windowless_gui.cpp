@@ -1,8 +1,7 @@
 #include "platform/memory/windowless_gui.h"
 
+#include "platform/classes/exception.h"
 #include "platform/message_box.h"
-
-#include <stdexcept>
 
 namespace tarvex::memory {
 
@@ -14,6 +13,9 @@ int WindowlessGui::ShowMessageBox(const std::string& text, const std::string& ca
 }
 
 void WindowlessGui::Run(gui::TApplication& app, gui::TForm& mainForm) {
+    if (windowFailure) {
+        throw Exception(*windowFailure);
+    }
     events.emplace_back("show");
     app.ShowForm(mainForm);
     if (app.Terminated()) {
@@ -38,15 +40,6 @@ void ClickButton(gui::TApplication& app, gui::TButton& button) {
 
 void RequestClose(gui::TApplication& app, gui::TForm& form) {
     app.Dispatch([&form] { form.Close(); });
-}
-
-gui::TControl& FindComponent(gui::TForm& form, const std::string& name) {
-    for (const auto& control : form.Controls()) {
-        if (control->Name == name) {
-            return *control;
-        }
-    }
-    throw std::out_of_range("no component " + name);
 }
 
 } // namespace tarvex::memory

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     // Answers a box; IDOK when not set.
     std::function<int(const ShownBox&)> answer;
     std::string exeName = "C:\\Program Files\\Tarvex\\tarvex.exe";
+    // When set, Run() fails the way the Win32 backend does when Windows
+    // refuses the form's window: it throws tarvex::Exception with this text
+    // before OnShow, and no loop runs.
+    std::optional<std::string> windowFailure;
 
     // What happened.
     std::vector<ShownBox> boxes;
@@ -53,7 +58,5 @@ public:
 // window frame, dispatched the way the real message loop dispatches them.
 void ClickButton(gui::TApplication& app, gui::TButton& button);
 void RequestClose(gui::TApplication& app, gui::TForm& form);
-// Finds a form's component by name.
-gui::TControl& FindComponent(gui::TForm& form, const std::string& name);
 
 } // namespace tarvex::memory

@@ -3,6 +3,34 @@
 #include "app/program.h"
 #include "platform/win32/win32_platform.h"
 
+#include <windows.h>
+
+#include <exception>
+
+#include <cstdlib>
+
+namespace {
+
+// Every error of the program ends in its error report; std::terminate is
+// reached only when the run time itself gives up (an exception thrown while
+// another unwinds, a noexcept function that throws). The process then ends
+// at once, with the status that abort() gives.
+[[noreturn]] void EndProcess() noexcept {
+    TerminateProcess(GetCurrentProcess(), 3);
+    std::abort();
+}
+
+} // namespace
+
+// The C++ run time's default terminate handler, which std::terminate calls
+// unless std::set_terminate named another. The run time's own writes the
+// exception's demangled type to the standard error stream, which a GUI
+// program does not have; with the demangler and the formatted output it
+// needs it was a fifth of tarvex.exe. This definition takes its place.
+void __gnu_cxx::__verbose_terminate_handler() {
+    EndProcess();
+}
+
 int main() {
     const auto registry = tarvex::win32::CreateRegistry();
     const auto shell = tarvex::win32::CreateShellNotifier();

@@ -72,25 +72,35 @@ UniqueFont CreateMessageFont() {
     return UniqueFont(CreateFontIndirectA(&metrics.lfMessageFont));
 }
 
+// comctl32 of the version the manifest names, with its standard classes
+// registered; none when it cannot be loaded (the forms' buttons and boxes
+// are then user32's own).
+UniqueModule LoadCommonControls() {
+    UniqueModule module(LoadLibraryW(L"comctl32.dll"));
+    if (!module) {
+        return module;
+    }
+    using InitFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    const FARPROC found = GetProcAddress(module.Get(), "InitCommonControlsEx");
+    if (found != nullptr) {
+        // Through void(*)(), the one function pointer type any other converts to.
+        const auto init = reinterpret_cast<InitFunction>(reinterpret_cast<void (*)()>(found));
+        INITCOMMONCONTROLSEX controls{};
+        controls.dwSize = sizeof controls;
+        controls.dwICC = ICC_STANDARD_CLASSES;
+        init(&controls);
+    }
+    return module;
+}
+
 class Win32GuiBackend final : public gui::GuiBackend {
 public:
     ~Win32GuiBackend() override { formWindow_.reset(); }
 
-    void Initialize() override {
-        if (initialized_) {
-            return;
-        }
-        initialized_ = true;
-        INITCOMMONCONTROLSEX controls{};
-        controls.dwSize = sizeof controls;
-        controls.dwICC = ICC_STANDARD_CLASSES;
-        InitCommonControlsEx(&controls);
-        bigIcon_ = LoadMainIcon(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
-        smallIcon_ = LoadMainIcon(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
-        ownFont_ = CreateMessageFont();
-        font_ = ownFont_ ? ownFont_.Get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-        windowClass_.Register(kFormClassName, bigIcon_.Get(), smallIcon_.Get());
-    }
+    // Message boxes need nothing of the program's own: what the forms need
+    // is made when the first form is shown (PrepareForms), so that a
+    // command-line run pays for none of it.
+    void Initialize() override {}
 
     int ShowMessageBox(const std::string& text, const std::string& caption,
                        std::uint32_t flags) override {
@@ -102,7 +112,7 @@ public:
     }
 
     void Run(gui::TApplication& app, gui::TForm& form) override {
-        Initialize();
+        PrepareForms();
         formWindow_.reset();
         formWindow_ = std::make_unique<FormWindow>(
             app, form,
@@ -193,8 +203,27 @@ public:
     }
 
 private:
+    // The common controls, the MAINICON icon in both sizes, the font and
+    // the window class of the forms, made once. comctl32 is loaded here and
+    // not imported: loading it costs a program about 80 ms under Wine, which
+    // a run that shows only message boxes would pay for nothing (the boxes'
+    // buttons reach the common controls of the manifest without it).
+    void PrepareForms() {
+        if (formsPrepared_) {
+            return;
+        }
+        formsPrepared_ = true;
+        commonControls_ = LoadCommonControls();
+        bigIcon_ = LoadMainIcon(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+        smallIcon_ = LoadMainIcon(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+        ownFont_ = CreateMessageFont();
+        font_ = ownFont_ ? ownFont_.Get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+        windowClass_.Register(kFormClassName, bigIcon_.Get(), smallIcon_.Get());
+    }
+
+    UniqueModule commonControls_; // before the windows and classes that use it
     HCURSOR cursorBeforeBusy_ = nullptr;
-    bool initialized_ = false;
+    bool formsPrepared_ = false;
     UniqueIcon bigIcon_;
     UniqueIcon smallIcon_;
     UniqueFont ownFont_;

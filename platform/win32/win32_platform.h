@@ -26,7 +26,8 @@ std::unique_ptr<ShellNotifier> CreateShellNotifier();
 // The program's arguments from the Unicode command line (GetCommandLineW,
 // CommandLineToArgvW), each converted to the ANSI code page exactly.
 std::vector<CommandArgument> CommandLineArguments();
-// Windows, controls, message boxes and the message loop over user32/comctl32.
+// Windows, controls, message boxes and the message loop over user32 (and
+// comctl32, loaded when a form is first shown).
 std::unique_ptr<gui::GuiBackend> CreateGuiBackend();
 
 } // namespace tarvex::win32

@@ -1,10 +1,10 @@
 // tarvex.exe from the command line against the registry of the test prefix:
 // the boxes of a whole run, the check of associations prepared with reg.exe,
 // the set and unset switches read back with reg.exe, and a registry error.
-#include "command_line.h"
-#include "driver.h"
 #include "registry_helper.h"
 #include "registry_trees_fixture.h"
+#include "tools/driver/command_line_builder.h"
+#include "tools/driver/driver.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // controls, the boxes as the prefix's registry has them, Apply, the
 // keyboard, Exit and the close button, and a registry error while the
 // boxes are read at show time.
-#include "command_line.h"
-#include "driver.h"
 #include "registry_helper.h"
+#include "tools/driver/command_line_builder.h"
+#include "tools/driver/driver.h"
 
 #include <gtest/gtest.h>
 

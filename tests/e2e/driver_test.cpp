@@ -1,7 +1,7 @@
 // The driver against boxes.exe, a program that shows the message boxes its
 // arguments describe and exits with the answers it got.
-#include "command_line.h"
-#include "driver.h"
+#include "tools/driver/command_line_builder.h"
+#include "tools/driver/driver.h"
 
 #include <gtest/gtest.h>
 

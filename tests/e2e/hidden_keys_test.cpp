@@ -2,10 +2,10 @@
 // to stall a cleaner: names that hold or begin with a zero character (only
 // the native calls make them) and chains hundreds of keys deep. tarvex.exe
 // ends with its box, takes the asked trees whole and leaves every other key.
-#include "command_line.h"
-#include "driver.h"
 #include "registry_helper.h"
 #include "registry_trees_fixture.h"
+#include "tools/driver/command_line_builder.h"
+#include "tools/driver/driver.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // deletes a link inside its ProgID and leaves the link's target whole, and
 // a set writes nothing through an extension key or ProgID key that is a
 // link, whatever box it shows for it.
-#include "command_line.h"
-#include "driver.h"
 #include "registry_helper.h"
+#include "tools/driver/command_line_builder.h"
+#include "tools/driver/driver.h"
 
 #include <gtest/gtest.h>
 

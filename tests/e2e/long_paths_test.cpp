@@ -1,9 +1,9 @@
 // tarvex.exe removing a ProgID whose tree runs deep with long names, past
 // the 260 characters the ANSI registry calls of Wine take: the whole tree
 // goes and the removal reports success.
-#include "command_line.h"
-#include "driver.h"
 #include "registry_helper.h"
+#include "tools/driver/command_line_builder.h"
+#include "tools/driver/driver.h"
 
 #include <gtest/gtest.h>
 

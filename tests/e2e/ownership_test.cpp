@@ -2,10 +2,10 @@
 // takes the extension key's tree and only a ProgID of Tarvex's own; other
 // programs' ProgIDs, system trees and other extension keys stay whole,
 // whatever an extension key names, from the command line and from Apply.
-#include "command_line.h"
-#include "driver.h"
 #include "registry_helper.h"
 #include "registry_trees_fixture.h"
+#include "tools/driver/command_line_builder.h"
+#include "tools/driver/driver.h"
 
 #include <gtest/gtest.h>
 

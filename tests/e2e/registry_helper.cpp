@@ -1,11 +1,11 @@
 #include "registry_helper.h"
 
-#include "command_line.h"
 #include "platform/key_path.h"
 #include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_ntdll.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_text.h"
+#include "tools/driver/command_line_builder.h"
 
 #include <array>
 #include <utility>

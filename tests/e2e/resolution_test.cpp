@@ -3,10 +3,10 @@
 // beyond ASCII that name no ProgID of ours keep nothing; a name that folds
 // into our tree beyond ASCII keeps it; a value with text after a zero or a
 // trailing separator names our ProgID.
-#include "command_line.h"
-#include "driver.h"
 #include "registry_helper.h"
 #include "registry_trees_fixture.h"
+#include "tools/driver/command_line_builder.h"
+#include "tools/driver/driver.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // version information Explorer shows, the MAINICON images, and the manifest
 // that selects the version 6 common controls and runs the program as its
 // caller.
-#include "command_line.h"
 #include "platform/win32/win32_handles.h"
+#include "tools/driver/command_line_builder.h"
 
 #include <windows.h>
 

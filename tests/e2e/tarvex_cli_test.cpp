@@ -1,7 +1,7 @@
 // tarvex.exe started with arguments, as from a prompt or a script: the
 // message boxes it shows and its exit code.
-#include "command_line.h"
-#include "driver.h"
+#include "tools/driver/command_line_builder.h"
+#include "tools/driver/driver.h"
 
 #include <gtest/gtest.h>
 

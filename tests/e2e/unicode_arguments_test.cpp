@@ -2,10 +2,10 @@
 // the ANSI code page (1252 in the test prefix) cannot spell name no key,
 // whatever their best fit or their "?" spelling would name; characters it
 // spells keep working.
-#include "command_line.h"
-#include "driver.h"
 #include "registry_helper.h"
 #include "registry_trees_fixture.h"
+#include "tools/driver/command_line_builder.h"
+#include "tools/driver/driver.h"
 
 #include <gtest/gtest.h>
 

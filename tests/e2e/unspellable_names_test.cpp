@@ -3,9 +3,9 @@
 // "Victimapp" is another program's ProgID. Such a name names no key: the
 // check does not find the association through the best fit, and the
 // removal deletes nothing of the other program's.
-#include "command_line.h"
-#include "driver.h"
 #include "registry_helper.h"
+#include "tools/driver/command_line_builder.h"
+#include "tools/driver/driver.h"
 
 #include <gtest/gtest.h>
 

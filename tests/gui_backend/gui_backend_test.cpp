@@ -1,9 +1,11 @@
 // The Win32 GUI backend in this process: the window it makes of a form like
 // the main dialog, the controls' order, styles and peers, a control it has
 // no window for, the keyboard handling of the loop, the close request,
-// message boxes with and without a form, and the end of the loop. Steps run
+// message boxes with and without a form, the end of the loop, and the
+// program body when Windows refuses the dialog's window. Steps run
 // from thread timers inside the backend's own message loop; message boxes
 // are answered the same way.
+#include "app/program.h"
 #include "platform/classes/application.h"
 #include "platform/classes/exception.h"
 #include "platform/win32/win32_handles.h"
@@ -447,6 +449,79 @@ TEST_F(Win32Gui, BoxesBelongToTheVisibleFormAndStillWorkAfterTheLoopEnded) {
     EXPECT_EQ(answerer.boxes[1].owner, nullptr);
     EXPECT_EQ(answerer.boxes[1].text, "After the loop");
 }
+
+// Refuses, while it lives, the creation of this thread's windows titled
+// "Tarvex": a CBT hook that vetoes HCBT_CREATEWND makes CreateWindowEx fail,
+// as it fails when the system has no window resources left.
+class RefusedWindows {
+public:
+    RefusedWindows() : hook_(SetWindowsHookExA(WH_CBT, &Proc, nullptr, GetCurrentThreadId())) {}
+    ~RefusedWindows() {
+        if (hook_ != nullptr) {
+            UnhookWindowsHookEx(hook_);
+        }
+    }
+    RefusedWindows(const RefusedWindows&) = delete;
+    RefusedWindows& operator=(const RefusedWindows&) = delete;
+    bool Installed() const { return hook_ != nullptr; }
+
+private:
+    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_CREATEWND) {
+            const auto* create = reinterpret_cast<const CBT_CREATEWNDA*>(lParam);
+            const char* title = create->lpcs->lpszName;
+            if (title != nullptr && HIWORD(reinterpret_cast<ULONG_PTR>(title)) != 0 &&
+                std::string(title) == "Tarvex") {
+                return 1;
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK hook_;
+};
+
+struct WindowRefusedCase {
+    const char* name;
+    int answer;
+    int status;
+};
+
+class Win32GuiProgram : public ::testing::TestWithParam<WindowRefusedCase> {};
+
+// The program body in dialog mode over the real backends, with the dialog's
+// window refused: no loop, the application's error report instead, and the
+// status that goes with its answer.
+TEST_P(Win32GuiProgram, ARefusedDialogWindowEndsTheRunWithTheErrorReport) {
+    const auto registry = win32::CreateRegistry();
+    const auto shell = win32::CreateShellNotifier();
+    const auto backend = win32::CreateGuiBackend();
+    RefusedWindows refused;
+    ASSERT_TRUE(refused.Installed());
+    BoxAnswerer answerer(GetParam().answer);
+    // Should the window come up after all, it is closed after 5 s.
+    bool cameUp = false;
+    ThreadTimer watchdog(5000, [&] {
+        if (HWND window = FormWindowTitled("Tarvex")) {
+            cameUp = true;
+            SendMessageA(window, WM_CLOSE, 0, 0);
+        }
+    });
+
+    const int status = RunProgram(Platform{*registry, *shell, *backend}, {});
+
+    EXPECT_FALSE(cameUp);
+    EXPECT_EQ(status, GetParam().status);
+    ASSERT_EQ(answerer.boxes.size(), 1u);
+    EXPECT_EQ(answerer.boxes[0].caption, "gui_backend_tests");
+    EXPECT_EQ(answerer.boxes[0].owner, nullptr);
+    EXPECT_EQ(answerer.boxes[0].text.rfind("Cannot create the window of form frmMain.", 0), 0u)
+        << answerer.boxes[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, Win32GuiProgram,
+                         ::testing::Values(WindowRefusedCase{"Ok", IDOK, 217},
+                                           WindowRefusedCase{"Cancel", IDCANCEL, 0}),
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(Win32GuiWithoutForms, ShowsMessageBoxesBeforeAnyInitialisation) {
     const auto backend = win32::CreateGuiBackend();

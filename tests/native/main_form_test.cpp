@@ -460,6 +460,49 @@ INSTANTIATE_TEST_SUITE_P(Ways, DialogEndTest,
                          ::testing::Values(EndCase{"Exit", true}, EndCase{"CloseButton", false}),
                          [](const auto& instance) { return instance.param.name; });
 
+// Windows refuses the dialog's window: the loop never starts, and the error
+// ends the run through the application's error report, as an error on the
+// command line does, with the status that goes with the answer.
+struct WindowFailureCase {
+    std::string name;
+    int answer;
+    int status;
+};
+
+class WindowFailureTest : public ::testing::TestWithParam<WindowFailureCase> {};
+
+TEST_P(WindowFailureTest, EndsTheRunWithTheErrorReportAndItsStatus) {
+    ProgramHarness h;
+    PutAssociation(h.store, kFileTypes[0]);
+    const auto before = h.store.Dump();
+    h.gui.windowFailure = "Cannot create the window of form frmMain";
+    h.gui.answer = [](const ShownBox&) { return GetParam().answer; };
+    bool looped = false;
+    h.gui.script = [&](gui::TApplication&, gui::TForm&) { looped = true; };
+
+    EXPECT_EQ(h.Run({}), GetParam().status);
+
+    ASSERT_EQ(h.gui.boxes.size(), 1u);
+    EXPECT_EQ(h.gui.boxes[0].caption, "tarvex");
+    EXPECT_EQ(h.gui.boxes[0].flags, kReportFlags);
+    EXPECT_EQ(h.gui.boxes[0].text,
+              "Cannot create the window of form frmMain.\r\rPress OK to ignore "
+              "and risk data corruption.\rPress Cancel to kill the program.");
+    EXPECT_FALSE(looped);
+    EXPECT_EQ(h.gui.events, (std::vector<std::string>{"box tarvex", "hide frmMain"}))
+        << "no OnShow; the report comes while the form exists, which is destroyed after it";
+    EXPECT_EQ(h.store.Dump(), before);
+    EXPECT_TRUE(h.shell.notifications.empty());
+    EXPECT_EQ(h.store.OpenHandleCount(), 0u);
+    EXPECT_EQ(frmMain, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WindowFailureTest,
+                         ::testing::Values(WindowFailureCase{"Ok", gui::kIdOk, 217},
+                                           WindowFailureCase{"Cancel", gui::kIdCancel, 0},
+                                           WindowFailureCase{"Closed", 0, 0}),
+                         [](const auto& instance) { return instance.param.name; });
+
 TEST(MainFormTest, TheFormsRegistryObjectLivesFromShowToDestroy) {
     ProgramHarness h;
     gui::TApplication app(h.gui);

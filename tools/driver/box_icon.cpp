@@ -1,6 +1,6 @@
-#include "box_icon.h"
+#include "tools/driver/box_icon.h"
 
-#include "screen_pictures.h"
+#include "tools/driver/screen_pictures.h"
 
 #include <array>
 #include <cstdint>

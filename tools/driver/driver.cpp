@@ -1,8 +1,8 @@
-#include "driver.h"
+#include "tools/driver/driver.h"
 
-#include "box_icon.h"
-#include "command_line.h"
-#include "screen_pictures.h"
+#include "tools/driver/box_icon.h"
+#include "tools/driver/command_line_builder.h"
+#include "tools/driver/screen_pictures.h"
 
 #include <array>
 #include <cstdint>

@@ -11,9 +11,9 @@
 // status code". The n-th --answer answers the n-th box; boxes past the list
 // get OK. Exits with 0 when the program ran to its end, 2 on a usage error,
 // 3 when the run failed (no display, program not started, timeout).
-#include "command_line.h"
-#include "driver.h"
 #include "platform/win32/win32_handles.h"
+#include "tools/driver/command_line_builder.h"
+#include "tools/driver/driver.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "screen_pictures.h"
+#include "tools/driver/screen_pictures.h"
 
 #include "platform/win32/win32_handles.h"
 

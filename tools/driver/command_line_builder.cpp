@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "tools/driver/command_line_builder.h"
 
 namespace tarvex::e2e {
 
