@@ -8,6 +8,7 @@
 #include "tools/driver/command_line_builder.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace tarvex::e2e {
@@ -163,6 +164,33 @@ reg::Key AsKey(HKEY key) {
     return reinterpret_cast<reg::Key>(key);
 }
 
+// A key reached by counted names from its root's real key, through the
+// program's own Win32 registry backend.
+struct CountedKey {
+    std::unique_ptr<reg::RawRegistry> api = win32::CreateRegistry();
+    reg::UniqueKey key{0, reg::KeyCloser{api.get()}};
+    long status = ERROR_INVALID_PARAMETER;
+};
+
+// Opens, or creates when create, the key at a UTF-8 test path.
+CountedKey Reach(const std::string& path, bool create, std::uint32_t options,
+                 std::uint32_t access) {
+    CountedKey reached;
+    const auto [root, subKey] = SplitPath(path);
+    const UniqueHkey realRoot = OpenRealRoot(root);
+    if (!realRoot) {
+        return reached;
+    }
+    reg::Key key = 0;
+    reached.status =
+        create ? reached.api->CreateKey(AsKey(realRoot.Get()), subKey, options, access, &key)
+               : reached.api->OpenKey(AsKey(realRoot.Get()), subKey, options, access, &key);
+    if (reached.status == reg::kErrorSuccess) {
+        reached.key.Reset(key);
+    }
+    return reached;
+}
+
 // Deletes the key of a handle, opened as itself, with everything below it:
 // names are taken whole as listed, links deleted themselves and never
 // followed.
@@ -214,21 +242,14 @@ std::size_t CountOpenTree(reg::RawRegistry& api, reg::Key key) {
 } // namespace
 
 bool DeleteTreeUtf8(const std::string& path) {
-    const auto [root, subKey] = SplitPath(path);
-    if (root == nullptr || reg::KeyPathNames(subKey).empty()) {
+    if (reg::KeyPathNames(SplitPath(path).second).empty()) {
         return false; // never a whole root
     }
-    const UniqueHkey realRoot = OpenRealRoot(root);
-    const auto api = win32::CreateRegistry();
-    reg::Key key = 0;
-    const long status = realRoot ? api->OpenKey(AsKey(realRoot.Get()), subKey,
-                                                reg::kRegOptionOpenLink, reg::kKeyAllAccess, &key)
-                                 : ERROR_INVALID_PARAMETER;
-    if (status == ERROR_FILE_NOT_FOUND) {
+    const CountedKey tree = Reach(path, false, reg::kRegOptionOpenLink, reg::kKeyAllAccess);
+    if (tree.status == ERROR_FILE_NOT_FOUND) {
         return true;
     }
-    const reg::UniqueKey held(status == ERROR_SUCCESS ? key : 0, reg::KeyCloser{api.get()});
-    return status == ERROR_SUCCESS && DeleteOpenTree(*api, key);
+    return tree.status == ERROR_SUCCESS && DeleteOpenTree(*tree.api, tree.key.Get());
 }
 
 bool DeleteTree(const std::string& path) {
@@ -237,40 +258,16 @@ bool DeleteTree(const std::string& path) {
 }
 
 bool CreateCountedKey(const std::string& path) {
-    const auto [root, subKey] = SplitPath(path);
-    const UniqueHkey realRoot = OpenRealRoot(root);
-    const auto api = win32::CreateRegistry();
-    reg::Key key = 0;
-    if (!realRoot || api->CreateKey(AsKey(realRoot.Get()), subKey, 0, reg::kKeyAllAccess, &key) !=
-                         reg::kErrorSuccess) {
-        return false;
-    }
-    return api->CloseKey(key) == reg::kErrorSuccess;
+    return Reach(path, true, 0, reg::kKeyAllAccess).status == reg::kErrorSuccess;
 }
 
 std::size_t CountedTreeSize(const std::string& path) {
-    const auto [root, subKey] = SplitPath(path);
-    const UniqueHkey realRoot = OpenRealRoot(root);
-    const auto api = win32::CreateRegistry();
-    reg::Key key = 0;
-    if (!realRoot || api->OpenKey(AsKey(realRoot.Get()), subKey, reg::kRegOptionOpenLink,
-                                  reg::kKeyRead, &key) != reg::kErrorSuccess) {
-        return 0;
-    }
-    const reg::UniqueKey held(key, reg::KeyCloser{api.get()});
-    return CountOpenTree(*api, key);
+    const CountedKey tree = Reach(path, false, reg::kRegOptionOpenLink, reg::kKeyRead);
+    return tree.status == reg::kErrorSuccess ? CountOpenTree(*tree.api, tree.key.Get()) : 0;
 }
 
 bool CountedKeyExists(const std::string& path) {
-    const auto [root, subKey] = SplitPath(path);
-    const UniqueHkey realRoot = OpenRealRoot(root);
-    const auto api = win32::CreateRegistry();
-    reg::Key key = 0;
-    if (!realRoot ||
-        api->OpenKey(AsKey(realRoot.Get()), subKey, 0, reg::kKeyRead, &key) != reg::kErrorSuccess) {
-        return false;
-    }
-    return api->CloseKey(key) == reg::kErrorSuccess;
+    return Reach(path, false, 0, reg::kKeyRead).status == reg::kErrorSuccess;
 }
 
 namespace {
@@ -325,24 +322,16 @@ std::wstring NtPathOf(const std::string& path) {
 } // namespace
 
 bool CreateCountedLink(const std::string& path, const std::string& targetPath) {
-    const auto [root, subKey] = SplitPath(path);
-    const UniqueHkey realRoot = OpenRealRoot(root);
-    const auto api = win32::CreateRegistry();
-    reg::Key key = 0;
-    if (!realRoot || api->CreateKey(AsKey(realRoot.Get()), subKey, reg::kRegOptionCreateLink,
-                                    reg::kKeyAllAccess, &key) != reg::kErrorSuccess) {
-        return false;
-    }
-    const reg::UniqueKey link(key, reg::KeyCloser{api.get()});
+    const CountedKey link = Reach(path, true, reg::kRegOptionCreateLink, reg::kKeyAllAccess);
     std::string target;
-    if (!win32::WideToUtf8(NtPathOf(targetPath), &target)) {
+    if (link.status != reg::kErrorSuccess || !win32::WideToUtf8(NtPathOf(targetPath), &target)) {
         return false;
     }
     // The target without a terminating zero, which would count as part of
     // its last name.
-    return api->SetValue(key, reg::kSymbolicLinkValue, reg::kRegLink,
-                         reinterpret_cast<const std::uint8_t*>(target.data()),
-                         static_cast<std::uint32_t>(target.size())) == reg::kErrorSuccess;
+    return link.api->SetValue(link.key.Get(), reg::kSymbolicLinkValue, reg::kRegLink,
+                              reinterpret_cast<const std::uint8_t*>(target.data()),
+                              static_cast<std::uint32_t>(target.size())) == reg::kErrorSuccess;
 }
 
 bool CreateLink(const std::string& path, const std::string& targetPath) {
