@@ -312,12 +312,6 @@ std::string TRegistry::UpcaseKeyName(const std::string& nativeName) const {
     return api_.UpcaseKeyName(nativeName);
 }
 
-bool TRegistry::GetDataInfo(const std::string& name, std::uint32_t* type, std::uint32_t* size) {
-    std::string nativeName;
-    return NativeName(name, &nativeName) &&
-           api_.QueryValue(current_, nativeName, type, nullptr, size) == reg::kErrorSuccess;
-}
-
 bool TRegistry::DeleteKey(const NativePath& path) {
     const reg::Key base = BaseKeyFor(path.text);
     const std::string apiPath = ApiPath(path.text);

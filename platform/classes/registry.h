@@ -154,10 +154,6 @@ public:
     // does not convert exactly.
     std::optional<NativePath> Native(const std::string& ansiPath) const;
 
-    // Type and size of a value of the current key; false when the value is
-    // missing or cannot be queried.
-    bool GetDataInfo(const std::string& name, std::uint32_t* type, std::uint32_t* size);
-
     // Deletes the key at path (one key; fails while it has subkeys). A link
     // key at the last name is deleted itself, never its target; false when
     // a key before the last name is a link, or the path does not convert
