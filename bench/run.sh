@@ -2,10 +2,12 @@
 # Benchmarks tarvex.exe under Wine and prints one table:
 #  - tarvex.exe with seven -c arguments against bench_floor.exe 7 (a program
 #    that only shows seven boxes), and a -s/-c/-u cycle of the seven types
-#    (21 boxes) against bench_floor.exe 21: wall-clock medians, measured in
-#    turn in the same run, the boxes answered by tarvex-driver.exe; once as
-#    Wine starts (about 2 s per window without a window manager) and once
-#    with Managed=N;
+#    (21 boxes, 14 shell notifications) against bench_floor.exe 7n 7 7n
+#    (the same boxes and notifications, nothing else): wall-clock medians,
+#    measured in turn in the same run, the boxes answered by
+#    tarvex-driver.exe; once as Wine starts (about 2 s per window without a
+#    window manager) and once with Managed=N, where seven -s and seven -u
+#    are also measured against bench_floor.exe 7n;
 #  - DeleteKeyTree against RegDeleteTreeW on trees of four shapes: chains
 #    25 and 200 keys deep, 10 x 10 x 100 keys and 1 x 10,000 keys;
 #  - the remove routine with 5,000 extension keys in HKEY_CLASSES_ROOT, and
@@ -58,8 +60,14 @@ peak="$root/build/win64/bench/bench_peak.exe"
 types=(qpi qpr qpk qfm pas pp inc)
 checks=()
 cycle=()
-for t in "${types[@]}"; do checks+=("-c.$t"); done
-for s in s c u; do for t in "${types[@]}"; do cycle+=("-$s.$t"); done; done
+sets=()
+unsets=()
+for t in "${types[@]}"; do
+  checks+=("-c.$t")
+  sets+=("-s.$t")
+  unsets+=("-u.$t")
+done
+cycle=("${sets[@]}" "${checks[@]}" "${unsets[@]}")
 
 # Milliseconds of one driven run; fails unless it showed the expected boxes.
 timed() {
@@ -81,21 +89,33 @@ timed() {
 median() { tr ' ' '\n' | sort -n | awk '{v[NR]=$1} END {m=int((NR+1)/2); if (NR%2) print v[m]; else print (v[m]+v[m+1])/2}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
-# Sets mt7 mf7 mt21 mf21: the medians of the four wall-clock measures.
+# Sets mt7 mf7 mt21 mf21: the medians of the four wall-clock measures;
+# with --each also mts mtu mfn: seven -s, seven -u (each after the seven
+# -s, so that there is something to remove) and bench_floor 7n.
 wall_clock() {
   timed 7 "$tarvex" "${checks[@]}" >/dev/null # warm-up: the first start in a prefix is slower
   timed 7 "$floor" 7 >/dev/null
-  local t7=() f7=() t21=() f21=()
+  local t7=() f7=() t21=() f21=() ts=() tu=() fn=()
   for _ in $(seq "$runs"); do
     t7+=("$(timed 7 "$tarvex" "${checks[@]}")")
     f7+=("$(timed 7 "$floor" 7)")
     t21+=("$(timed 21 "$tarvex" "${cycle[@]}")")
-    f21+=("$(timed 21 "$floor" 21)")
+    f21+=("$(timed 21 "$floor" 7n 7 7n)")
+    if [ "${1:-}" = --each ]; then
+      ts+=("$(timed 7 "$tarvex" "${sets[@]}")")
+      fn+=("$(timed 7 "$floor" 7n)")
+      tu+=("$(timed 7 "$tarvex" "${unsets[@]}")")
+    fi
   done
   mt7=$(echo "${t7[*]}" | median)
   mf7=$(echo "${f7[*]}" | median)
   mt21=$(echo "${t21[*]}" | median)
   mf21=$(echo "${f21[*]}" | median)
+  if [ "${1:-}" = --each ]; then
+    mts=$(echo "${ts[*]}" | median)
+    mtu=$(echo "${tu[*]}" | median)
+    mfn=$(echo "${fn[*]}" | median)
+  fi
 }
 
 echo "== wall clock, $runs runs each" >&2
@@ -105,7 +125,7 @@ wt7=$mt7 wf7=$mf7 wt21=$mt21 wf21=$mf21
 # Managed=N it does not, and the rows measure the programs themselves.
 echo "== wall clock with Managed=N, $runs runs each" >&2
 run reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-wall_clock
+wall_clock --each
 
 echo "== registry" >&2
 removal=$(run "$root/build/win64/bench/bench_remove.exe" --throwaway-prefix | tr -d '\r')
@@ -140,8 +160,10 @@ cat <<EOF
 |---|---|---|---|
 | 7 × -c (7 boxes), wall clock, median of $runs | $wt7 ms | bench_floor 7: $wf7 ms | $(ratio "$wt7" "$wf7") |
 | the same with Managed=N (no 2 s wait per window) | $mt7 ms | bench_floor 7: $mf7 ms | $(ratio "$mt7" "$mf7") |
-| -s, -c, -u × 7 types (21 boxes), wall clock, median of $runs | $wt21 ms | bench_floor 21: $wf21 ms | $(ratio "$wt21" "$wf21") |
-| the same with Managed=N | $mt21 ms | bench_floor 21: $mf21 ms | $(ratio "$mt21" "$mf21") |
+| -s, -c, -u × 7 types (21 boxes, 14 notifications), wall clock, median of $runs | $wt21 ms | bench_floor 7n 7 7n: $wf21 ms | $(ratio "$wt21" "$wf21") |
+| the same with Managed=N (goal ≤ 1.10) | $mt21 ms | bench_floor 7n 7 7n: $mf21 ms | $(ratio "$mt21" "$mf21") |
+| 7 × -s with Managed=N | $mts ms | bench_floor 7n: $mfn ms | $(ratio "$mts" "$mfn") |
+| 7 × -u with Managed=N | $mtu ms | bench_floor 7n: $mfn ms | $(ratio "$mtu" "$mfn") |
 $(delete_row "a chain 25 keys deep (median of 15)" chain25)
 $(delete_row "a chain 200 keys deep (median of 15)" chain200)
 $(delete_row "a tree of 10 × 10 × 100 keys (median of 3)" 10x10x100)
