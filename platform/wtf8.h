@@ -170,6 +170,29 @@ template <class Unit> std::string Utf16ToWtf8(std::basic_string_view<Unit> units
     return text;
 }
 
+// Walks text as UTF-16 code units: appends mapUnit(unit), a char16_t for a
+// char16_t, for each unit it spells to *units (the two units of a
+// surrogate pair one by one), and hands a byte that is no WTF-8 to
+// strayByte, which may append to *units itself.
+template <class MapUnit, class StrayByte>
+void AppendMappedUtf16(std::string_view text, std::u16string* units, MapUnit mapUnit,
+                       StrayByte strayByte) {
+    while (!text.empty()) {
+        const Wtf8Char one = DecodeWtf8(text);
+        if (one.length == 0) {
+            strayByte(text.front());
+            text.remove_prefix(1);
+            continue;
+        }
+        const std::size_t at = units->size();
+        AppendUtf16(one.code, units);
+        for (std::size_t i = at; i < units->size(); ++i) {
+            (*units)[i] = mapUnit((*units)[i]);
+        }
+        text.remove_prefix(one.length);
+    }
+}
+
 // Text with each of its UTF-16 code units replaced by mapUnit(unit), a
 // char16_t for a char16_t; the two units of a surrogate pair are mapped one
 // by one. Bytes that are no WTF-8 are kept as they are.
@@ -181,21 +204,10 @@ template <class MapUnit> std::string MapUtf16Units(std::string_view text, MapUni
         mapped += Utf16ToWtf8(std::u16string_view(units));
         units.clear();
     };
-    while (!text.empty()) {
-        const Wtf8Char one = DecodeWtf8(text);
-        if (one.length == 0) {
-            flush();
-            mapped += text.front();
-            text.remove_prefix(1);
-            continue;
-        }
-        const std::size_t at = units.size();
-        AppendUtf16(one.code, &units);
-        for (std::size_t i = at; i < units.size(); ++i) {
-            units[i] = mapUnit(units[i]);
-        }
-        text.remove_prefix(one.length);
-    }
+    AppendMappedUtf16(text, &units, mapUnit, [&](char byte) {
+        flush();
+        mapped += byte;
+    });
     flush();
     return mapped;
 }

@@ -147,10 +147,9 @@ reg::UniqueKey TRegistry::OpenHeldKey(const NativePath& path) {
     const std::string apiPath = ApiPath(path.text);
     const std::vector<std::string> names = reg::KeyPathNames(apiPath);
     reg::Key opened = 0;
-    reg::UniqueKey owned(0, reg::KeyCloser{&api_});
-    if (names.empty() || apiPath.front() == '\\' ||
-        !Walk(BaseKeyFor(path.text), names, false, access_, &opened, &owned)) {
-        return reg::UniqueKey(0, reg::KeyCloser{&api_});
+    reg::UniqueKey owned(0, reg::KeyCloser{&api_}); // set by Walk only when it succeeds
+    if (!names.empty() && apiPath.front() != '\\') {
+        Walk(BaseKeyFor(path.text), names, false, access_, &opened, &owned);
     }
     return owned;
 }

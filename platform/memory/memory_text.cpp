@@ -108,20 +108,10 @@ std::string FoldCase(std::string_view text) {
 std::u16string FoldedUnits(std::string_view text) {
     std::u16string units;
     units.reserve(text.size());
-    while (!text.empty()) {
-        const Wtf8Char one = DecodeWtf8(text);
-        if (one.length == 0) {
-            units.push_back(static_cast<char16_t>(static_cast<std::uint8_t>(text.front())));
-            text.remove_prefix(1);
-            continue;
-        }
-        const std::size_t at = units.size();
-        AppendUtf16(one.code, &units);
-        for (std::size_t i = at; i < units.size(); ++i) {
-            units[i] = FoldUnit(units[i]);
-        }
-        text.remove_prefix(one.length);
-    }
+    // A byte that is no WTF-8 stands as a unit of its own value, unfolded.
+    AppendMappedUtf16(text, &units, FoldUnit, [&](char byte) {
+        units.push_back(static_cast<char16_t>(static_cast<std::uint8_t>(byte)));
+    });
     return units;
 }
 

@@ -89,10 +89,16 @@ LONG DeleteKeyByHandle(HKEY key) {
     return ToError(ntdll, ntdll.deleteKey(key));
 }
 
-LONG OpenKeyByCountedName(HKEY parent, const std::wstring& name, bool asLink, REGSAM access,
-                          HKEY* result) {
+namespace {
+
+// Runs a native open or create (call, given the key's place and the counted
+// name's attributes) once its function is found and the name fits; the key
+// it hands out goes to *result.
+template <class NativeCall>
+LONG ByCountedName(bool found, HKEY parent, const std::wstring& name, bool asLink, HKEY* result,
+                   NativeCall call) {
     const Ntdll& ntdll = Functions();
-    if (ntdll.openKey == nullptr || ntdll.toDosError == nullptr) {
+    if (!found || ntdll.toDosError == nullptr) {
         return ERROR_CALL_NOT_IMPLEMENTED;
     }
     if (!FitsCounted(name)) {
@@ -100,31 +106,33 @@ LONG OpenKeyByCountedName(HKEY parent, const std::wstring& name, bool asLink, RE
     }
     CountedName counted(parent, name, asLink);
     HANDLE key = nullptr;
-    const LONG status = ToError(ntdll, ntdll.openKey(&key, access, &counted.attributes));
+    const LONG status = ToError(ntdll, call(&key, &counted.attributes));
     if (status == ERROR_SUCCESS) {
         *result = static_cast<HKEY>(key);
     }
     return status;
 }
 
+} // namespace
+
+LONG OpenKeyByCountedName(HKEY parent, const std::wstring& name, bool asLink, REGSAM access,
+                          HKEY* result) {
+    const Ntdll& ntdll = Functions();
+    return ByCountedName(ntdll.openKey != nullptr, parent, name, asLink, result,
+                         [&](HANDLE* key, OBJECT_ATTRIBUTES* attributes) {
+                             return ntdll.openKey(key, access, attributes);
+                         });
+}
+
 LONG CreateKeyByCountedName(HKEY parent, const std::wstring& name, DWORD options, REGSAM access,
                             HKEY* result) {
     const Ntdll& ntdll = Functions();
-    if (ntdll.createKey == nullptr || ntdll.toDosError == nullptr) {
-        return ERROR_CALL_NOT_IMPLEMENTED;
-    }
-    if (!FitsCounted(name)) {
-        return ERROR_INVALID_PARAMETER;
-    }
-    CountedName counted(parent, name, (options & REG_OPTION_OPEN_LINK) != 0);
-    HANDLE key = nullptr;
-    const LONG status = ToError(
-        ntdll, ntdll.createKey(&key, access, &counted.attributes, 0, nullptr,
-                               options & ~static_cast<DWORD>(REG_OPTION_OPEN_LINK), nullptr));
-    if (status == ERROR_SUCCESS) {
-        *result = static_cast<HKEY>(key);
-    }
-    return status;
+    const DWORD createOptions = options & ~static_cast<DWORD>(REG_OPTION_OPEN_LINK);
+    return ByCountedName(
+        ntdll.createKey != nullptr, parent, name, (options & REG_OPTION_OPEN_LINK) != 0, result,
+        [&](HANDLE* key, OBJECT_ATTRIBUTES* attributes) {
+            return ntdll.createKey(key, access, attributes, 0, nullptr, createOptions, nullptr);
+        });
 }
 
 std::optional<std::wstring> NtPathOfKey(HKEY key) {

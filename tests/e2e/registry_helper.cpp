@@ -272,16 +272,10 @@ bool CountedKeyExists(const std::string& path) {
 
 namespace {
 
+// The UTF-16 spelling of a UTF-8 text.
 std::wstring Utf16(const std::string& utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int length = static_cast<int>(utf8.size());
-    std::wstring wide(
-        static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0)),
-        L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(),
-                        static_cast<int>(wide.size()));
+    std::wstring wide;
+    win32::Utf8ToWide(utf8, &wide);
     return wide;
 }
 
