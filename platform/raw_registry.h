@@ -96,10 +96,12 @@ inline constexpr std::uint32_t kMaxKeyNameLength = 255;
 // key, not from a predefined one (ERROR_INVALID_PARAMETER). Value names are
 // C strings: a value name ends at its first zero.
 //
-// String data crosses as UTF-8, the registry's UTF-16 text converted
-// losslessly; data without a UTF-8 spelling cannot be fetched
-// (ERROR_NO_UNICODE_TRANSLATION). String data means the types REG_SZ,
-// REG_EXPAND_SZ, REG_MULTI_SZ and REG_LINK; its sizes are UTF-8 byte
+// String data crosses as WTF-8 too: every UTF-16 unit the registry holds,
+// a lone surrogate included, so whatever RegQueryValueExW returns can be
+// fetched. Data of an odd byte count ends in half a unit, which is no
+// character: that byte is dropped. Written string data must be WTF-8
+// (ERROR_NO_UNICODE_TRANSLATION otherwise). String data means the types
+// REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ and REG_LINK; its sizes are WTF-8 byte
 // counts, and a UTF-16 zero character is one zero byte. Data of every other
 // type passes unchanged.
 class RawRegistry {

@@ -6,7 +6,7 @@
 // comes back as itself), a handle's rights checked for value reads and writes
 // and enumeration but not for creating, opening or deleting keys below it, and
 // link keys followed at every name of a path but a last one opened as itself.
-// Names are WTF-8 (a lone surrogate is carried exactly), string data UTF-8.
+// Names and string data are WTF-8 (a lone surrogate is carried exactly).
 #include "platform/memory/memory_registry.h"
 
 #include "platform/key_path.h"
@@ -630,13 +630,6 @@ long MemoryRegistry::QueryValue(reg::Key key, const std::string& nameText, std::
         }
         return reg::kErrorSuccess;
     }
-    // Stored text that is no valid UTF-8 stands for registry text without a
-    // UTF-8 spelling (an unpaired surrogate): its size is known, its data
-    // cannot be had.
-    if (IsStringType(value.type) &&
-        !IsValidUtf8({reinterpret_cast<const char*>(value.data.data()), value.data.size()})) {
-        return reg::kErrorNoUnicodeTranslation;
-    }
     if (*size < length) {
         *size = length;
         return reg::kErrorMoreData;
@@ -670,7 +663,7 @@ long MemoryRegistry::SetValue(reg::Key key, const std::string& nameText, std::ui
     if (data == nullptr && size > 0) {
         return kErrorNoAccess;
     }
-    if (IsStringType(type) && !IsValidUtf8({reinterpret_cast<const char*>(data), size})) {
+    if (IsStringType(type) && !IsWtf8({reinterpret_cast<const char*>(data), size})) {
         return reg::kErrorNoUnicodeTranslation;
     }
     NamedValue& stored = resolved.node->values[Folded(name)];
@@ -775,6 +768,11 @@ void MemoryRegistry::AddKey(const std::string& path) {
 }
 
 void MemoryRegistry::PutValue(const std::string& path, const std::string& name, RegValue value) {
+    if (IsStringType(value.type) &&
+        !IsWtf8({reinterpret_cast<const char*>(value.data.data()), value.data.size()})) {
+        // The registry's UTF-16 text always has a WTF-8 spelling.
+        throw std::invalid_argument("string data that is no WTF-8 for \"" + path + "\"");
+    }
     NamedValue& stored = impl_->MakeKey(path)->values[Folded(name)];
     if (stored.name.empty()) {
         stored.name = name;

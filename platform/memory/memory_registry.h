@@ -4,8 +4,8 @@
 // while it has subkeys, handles that outlive the deletion of their key
 // (ERROR_KEY_DELETED), and the predefined roots HKEY_CLASSES_ROOT,
 // HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE and HKEY_USERS as separate empty
-// trees, and link keys that lead into them. Names are WTF-8 and string data
-// UTF-8; the ANSI code page it converts with is 1252, that of an English
+// trees, and link keys that lead into them. Names and string data are
+// WTF-8; the ANSI code page it converts with is 1252, that of an English
 // Windows.
 //
 // The contract of the RawRegistry calls, as advapi32 keeps it:
@@ -93,6 +93,8 @@ public:
 
     // Direct view for tests. Missing keys along a path are created.
     void AddKey(const std::string& path);
+    // String data must be WTF-8, as every text the registry holds reads
+    // (std::invalid_argument otherwise).
     void PutValue(const std::string& path, const std::string& name, RegValue value);
     // Stores text as REG_SZ (or the given type) with its terminating zero.
     void PutString(const std::string& path, const std::string& name, const std::string& text,

@@ -11,10 +11,6 @@ namespace tarvex::memory {
 
 namespace {
 
-bool IsSurrogate(char32_t code) {
-    return code >= 0xD800 && code <= 0xDFFF;
-}
-
 // The upcase and the fold of every UTF-16 code unit, made once from the
 // generated pairs.
 struct CaseTables {
@@ -76,17 +72,6 @@ char16_t FoldUnit(char16_t unit) {
 
 } // namespace
 
-bool IsValidUtf8(std::string_view text) {
-    while (!text.empty()) {
-        const Wtf8Char one = DecodeWtf8(text);
-        if (one.length == 0 || IsSurrogate(one.code)) {
-            return false;
-        }
-        text.remove_prefix(one.length);
-    }
-    return true;
-}
-
 std::size_t Utf16Length(std::string_view text) {
     std::size_t units = 0;
     while (!text.empty()) {
@@ -135,6 +120,9 @@ bool Utf8ToCp1252(std::string_view utf8, std::string* ansi) {
             byte = '?';
         }
         *ansi += byte;
+        if (one.code >= 0x10000) {
+            *ansi += '?'; // one for each unit of the pair, as Windows spells it
+        }
         utf8.remove_prefix(one.length == 0 ? 1 : one.length);
     }
     return exact;

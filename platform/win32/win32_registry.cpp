@@ -1,8 +1,7 @@
-// RawRegistry over the UTF-16 registry functions of advapi32. Names are
-// converted between WTF-8 and UTF-16, string data between UTF-8 and UTF-16,
-// exactly; status codes, value types and access masks already carry the
-// Windows values and pass through unchanged, and only key handles need
-// translating.
+// RawRegistry over the UTF-16 registry functions of advapi32. Names and
+// string data are converted between WTF-8 and UTF-16, exactly; status codes,
+// value types and access masks already carry the Windows values and pass
+// through unchanged, and only key handles need translating.
 #include "platform/win32/win32_platform.h"
 
 #include "platform/key_path.h"
@@ -95,22 +94,14 @@ LONG FetchValue(HKEY key, const wchar_t* name, DWORD* type, std::vector<BYTE>* d
     }
 }
 
-// String data as UTF-8. False when it has no UTF-8 spelling (an odd byte
-// count, or an unpaired surrogate); *utf8 then holds the spelling with
-// U+FFFD in the place of what could not be converted, for its size.
-bool StringDataToUtf8(const std::vector<BYTE>& data, std::string* utf8) {
-    std::wstring wide(data.size() / sizeof(wchar_t), L'\0');
-    std::copy(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(wide.size() * 2),
-              reinterpret_cast<BYTE*>(wide.data()));
-    if (data.size() % 2 == 0 && WideToUtf8(wide, utf8)) {
-        return true;
-    }
-    const int length = static_cast<int>(wide.size());
-    const int needed = wide.empty() ? 0
-                                    : WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr,
-                                                          0, nullptr, nullptr);
-    utf8->assign(static_cast<std::size_t>(needed) + data.size() % 2, '?');
-    return false;
+// String data as WTF-8: each UTF-16 unit as stored, a lone surrogate
+// included. A byte past the last whole unit (data of an odd size) is half a
+// unit, no character, and is dropped.
+std::string StringDataToWtf8(const std::vector<BYTE>& data) {
+    std::u16string units(data.size() / sizeof(char16_t), u'\0');
+    std::copy(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(units.size() * 2),
+              reinterpret_cast<BYTE*>(units.data()));
+    return Utf16ToWtf8(std::u16string_view(units));
 }
 
 // Opens or creates a key by its WTF-8 path: getKey is given the path in
@@ -232,11 +223,10 @@ public:
             return status;
         }
         std::string converted;
-        bool exact = true;
         const BYTE* bytes = stored.data();
         std::size_t length = stored.size();
         if (IsStringType(valueType)) {
-            exact = StringDataToUtf8(stored, &converted);
+            converted = StringDataToWtf8(stored);
             bytes = reinterpret_cast<const BYTE*>(converted.data());
             length = converted.size();
         }
@@ -247,9 +237,6 @@ public:
         if (data == nullptr) {
             *size = needed;
             return ERROR_SUCCESS;
-        }
-        if (!exact) {
-            return ERROR_NO_UNICODE_TRANSLATION;
         }
         if (*size < needed) {
             *size = needed;
@@ -278,7 +265,7 @@ public:
             return ERROR_NOACCESS;
         }
         std::wstring text;
-        if (!Utf8ToWide(std::string(reinterpret_cast<const char*>(data), size), &text)) {
+        if (!Wtf8ToWide(std::string(reinterpret_cast<const char*>(data), size), &text)) {
             return ERROR_NO_UNICODE_TRANSLATION;
         }
         // RegSetValueExW counts a terminating zero the caller left out of the

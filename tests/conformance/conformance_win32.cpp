@@ -7,6 +7,8 @@
 #include "platform/wtf8.h"
 #include "tests/conformance/registry_conformance.h"
 
+#include <windows.h>
+
 namespace tarvex::conformance {
 namespace {
 
@@ -40,6 +42,54 @@ TEST(Win32CaseTable, TheStoresUpcaseOfEveryUnitIsTheSystems) {
         upcased += upcase != name ? 1u : 0u;
     }
     std::cout << upcased << " of 65536 units upcase to another\n";
+}
+
+// String data of an odd size (another program's RegSetValueExW may store
+// any bytes): the byte past the last whole UTF-16 unit is no character and
+// is dropped; the units before it are read as they are.
+TEST(Win32StringData, ABytePastTheLastWholeUnitIsDropped) {
+    struct Case {
+        std::string name;
+        std::u16string units;
+        std::string native; // what the raw read gives
+        std::string text;   // what TRegistry's native read gives
+    };
+    const std::vector<Case> cases{
+        {"after the zero", std::u16string(u"QuorvenUnit\0", 12), std::string("QuorvenUnit\0", 12),
+         "QuorvenUnit"},
+        {"after a lone surrogate", std::u16string(u"Qu\0\xD800", 4),
+         std::string("Qu\0\xED\xA0\x80", 6), std::string("Qu\0\xED\xA0\x80", 6)},
+        {"alone", u"", "", ""},
+    };
+    const auto registry = win32::CreateRegistry();
+    TRegistry reg(*registry);
+    reg.SetRootKey(reg::kCurrentUser);
+    ASSERT_TRUE(reg.OpenKey("Software\\TarvexConformance\\OddSize", true));
+    const auto key = reinterpret_cast<HKEY>(reg.CurrentKey());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes(reinterpret_cast<const char*>(c.units.data()), c.units.size() * 2);
+        bytes += 'x'; // half a unit
+        ASSERT_EQ(RegSetValueExW(key, nullptr, 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(bytes.data()),
+                                 static_cast<DWORD>(bytes.size())),
+                  ERROR_SUCCESS);
+        std::uint32_t size = 0;
+        ASSERT_EQ(registry->QueryValue(reg.CurrentKey(), "", nullptr, nullptr, &size),
+                  reg::kErrorSuccess);
+        EXPECT_EQ(size, c.native.size());
+        std::string data(64, '\xFF');
+        size = static_cast<std::uint32_t>(data.size());
+        std::uint32_t type = 0;
+        ASSERT_EQ(registry->QueryValue(reg.CurrentKey(), "", &type,
+                                       reinterpret_cast<std::uint8_t*>(data.data()), &size),
+                  reg::kErrorSuccess);
+        EXPECT_EQ(type, reg::kRegSz);
+        EXPECT_EQ(data.substr(0, size), c.native);
+        EXPECT_EQ(reg.ReadNativeString(""), c.text);
+    }
+    reg.CloseKey();
+    ASSERT_TRUE(reg.DeleteKey("Software\\TarvexConformance\\OddSize"));
 }
 
 } // namespace

@@ -452,6 +452,12 @@ TEST_P(RegistryConformance, StringDataAndItsTerminatingZero) {
          Bytes(std::string("\u00e9\u20ac\U0001F600", 10))},
         {"multi string", kRegMultiSz, Bytes(std::string("\u00e9\0b\0", 6)), 0xFF,
          Bytes(std::string("\u00e9\0b\0", 6))},
+        // An unpaired surrogate is one unit of the registry's text like any
+        // other, in its three WTF-8 bytes, before or after a zero.
+        {"a lone surrogate", kRegSz, Bytes(std::string("a\xED\xA0\x80z", 6)), 0xFF,
+         Bytes(std::string("a\xED\xA0\x80z", 6))},
+        {"a lone surrogate after the zero", kRegSz, Bytes(std::string("Qu\0\xED\xB0\x80\0", 7)),
+         0xFF, Bytes(std::string("Qu\0\xED\xB0\x80\0", 7))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -814,6 +820,9 @@ TEST_P(RegistryConformance, NamesAreUtf8AndCompareWithoutCaseBeyondAscii) {
     EXPECT_EQ(Set(Scratch(), invalid, kRegSz, Bytes("x")), kErrorNoUnicodeTranslation);
     EXPECT_EQ(Set(Scratch(), "b", kRegBinary, Bytes(invalid)), kErrorSuccess) << "not text";
     EXPECT_EQ(Fetch(Scratch(), "v").status, kErrorFileNotFound);
+    // A pair spelled as two lone surrogates has another spelling: no WTF-8.
+    EXPECT_EQ(Set(Scratch(), "v", kRegSz, Bytes("\xED\xA0\x80\xED\xB0\x80")),
+              kErrorNoUnicodeTranslation);
 }
 
 TEST_P(RegistryConformance, NameLengthsCountUtf16Characters) {
@@ -1084,6 +1093,40 @@ TEST_P(TRegistryConformance, ReadStringOfEveryKindOfValue) {
         } catch (const ERegistryException& error) {
             EXPECT_EQ(error.Message(), c.error);
         }
+        reg.CloseKey();
+    }
+}
+
+// Whatever units a string value holds, it is read: in the registry's own
+// spelling whole, in the code page with "?" for what it cannot spell, and
+// said to be so.
+TEST_P(TRegistryConformance, StringDataIsReadWhateverUnitsItHolds) {
+    struct Case {
+        std::string name;
+        std::string stored; // WTF-8, with its terminating zero
+        std::string native; // ReadNativeString
+        std::string ansi;   // ReadText
+        bool exact;
+    };
+    const std::vector<Case> cases{
+        {"a lone surrogate after the zero", std::string("QuorvenUnit\0\xED\xA0\x80\0", 16),
+         std::string("QuorvenUnit\0\xED\xA0\x80", 15), std::string("QuorvenUnit\0?", 13), false},
+        {"a lone surrogate inside", std::string("c:\\q\xED\xA0\x80x.exe\0", 13),
+         "c:\\q\xED\xA0\x80x.exe", "c:\\q?x.exe", false},
+        // The code page's default character for each unit of the pair.
+        {"a surrogate pair", std::string("\xF0\x9F\x98\x80\0", 5), "\xF0\x9F\x98\x80", "??", false},
+        {"e-acute", std::string("caf\xC3\xA9\0", 6), "caf\xC3\xA9", "caf\xE9", true},
+    };
+    TRegistry reg(Api());
+    reg.SetRootKey(Scratch());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(reg.OpenKey("\\s", true));
+        ASSERT_EQ(Set(reg.CurrentKey(), "", kRegSz, Bytes(c.stored)), kErrorSuccess);
+        EXPECT_EQ(reg.ReadNativeString(""), c.native);
+        const RegText text = reg.ReadText("");
+        EXPECT_EQ(text.text, c.ansi);
+        EXPECT_EQ(text.exact, c.exact);
         reg.CloseKey();
     }
 }

@@ -295,6 +295,22 @@ bool CreateKeyWithDefaultUtf8(const std::string& path, const std::string& text) 
                           static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
+bool CreateKeyWithDefaultUnits(const std::string& path, const std::u16string& units, bool oddByte) {
+    const auto [root, subKey] = SplitPath(path);
+    UniqueHkey key;
+    if (root == nullptr ||
+        RegCreateKeyExW(root, Utf16(subKey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        key.Put(), nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    std::string data(reinterpret_cast<const char*>(units.data()), units.size() * sizeof(char16_t));
+    if (oddByte) {
+        data += 'x';
+    }
+    return RegSetValueExW(key.Get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.data()),
+                          static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
+}
+
 bool KeyExistsUtf8(const std::string& path) {
     const auto [root, subKey] = SplitPath(path);
     UniqueHkey key;

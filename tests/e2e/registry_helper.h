@@ -56,6 +56,12 @@ std::size_t CountedTreeSize(const std::string& path);
 // The same through the UTF-16 calls, with path and text in UTF-8: for names
 // and texts the ANSI code page cannot spell.
 bool CreateKeyWithDefaultUtf8(const std::string& path, const std::string& text);
+// Creates the key (UTF-8 path) and stores exactly these UTF-16 units as its
+// default value's data, plus one byte more when oddByte: text that need not
+// be valid UTF-16, and a size that need not be even, as any program's
+// RegSetValueExW may store.
+bool CreateKeyWithDefaultUnits(const std::string& path, const std::u16string& units,
+                               bool oddByte = false);
 bool KeyExistsUtf8(const std::string& path);
 bool DeleteTreeUtf8(const std::string& path); // as DeleteTree
 

@@ -71,12 +71,9 @@ std::optional<std::string> ReadDefault(const memory::MemoryRegistry& store,
     if (!IsString(value->type)) {
         return std::nullopt;
     }
+    // Every UTF-16 unit has its WTF-8 spelling, an unpaired surrogate too:
+    // whatever the registry holds is read.
     std::string text(value->data.begin(), value->data.end());
-    // Registry text without a UTF-8 spelling (an unpaired surrogate) cannot
-    // be fetched: a registry error.
-    if (!memory::IsValidUtf8(text)) {
-        return std::nullopt;
-    }
     if (text.back() == '\0') {
         text.pop_back();
     }
@@ -123,10 +120,6 @@ KeyNamed NamedBy(const memory::MemoryRegistry& store, const std::string& extensi
         return {};
     }
     const std::string text(value->data.begin(), value->data.end());
-    // Text without a UTF-8 spelling cannot be fetched: it might name any key.
-    if (!memory::IsValidUtf8(text)) {
-        return {KeyNamed::Kind::Unknown, {}};
-    }
     const auto path = ProgIdKeyOf(text);
     if (!path) {
         return {};
@@ -142,9 +135,8 @@ bool IsExtensionKeyName(const std::string& name) {
 bool LeadsInto(const memory::MemoryRegistry& store, const std::string& extensionKey,
                const std::string& progIdKey) {
     const KeyNamed named = NamedBy(store, extensionKey);
-    return named.kind == KeyNamed::Kind::Unknown ||
-           (named.kind == KeyNamed::Kind::Tree &&
-            named.top == memory::UpcaseKeyName(progIdKey.substr(0, progIdKey.find('\\'))));
+    return named.kind == KeyNamed::Kind::Tree &&
+           named.top == memory::UpcaseKeyName(progIdKey.substr(0, progIdKey.find('\\')));
 }
 
 bool UsedElsewhere(const memory::MemoryRegistry& store, const std::string& progIdKey,

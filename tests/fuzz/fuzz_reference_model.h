@@ -40,7 +40,7 @@ bool IsTableProgId(const std::string& progIdKey);
 // What the default value of a root extension key leads to when advapi32
 // opens it as a key path from the root.
 struct KeyNamed {
-    enum class Kind { Nothing, Tree, Unknown };
+    enum class Kind { Nothing, Tree };
     Kind kind = Kind::Nothing;
     std::string top; // for Tree: the root key whose tree it lies in, upcased
 };
@@ -50,10 +50,10 @@ KeyNamed NamedBy(const memory::MemoryRegistry& store, const std::string& extensi
 // with "." and holds no zero character (the look-up's C string would end
 // there, short of this key).
 bool IsExtensionKeyName(const std::string& name);
-// The root extension key leads into the tree of the ProgID key, or might.
+// The root extension key leads into the tree of the ProgID key.
 bool LeadsInto(const memory::MemoryRegistry& store, const std::string& extensionKey,
                const std::string& progIdKey);
-// Another root extension key leads into the tree of the ProgID key, or might.
+// Another root extension key leads into the tree of the ProgID key.
 bool UsedElsewhere(const memory::MemoryRegistry& store, const std::string& progIdKey,
                    const std::string& extensionKey);
 

@@ -184,6 +184,9 @@ std::string AnyKeyPath(FuzzedDataProvider& input) {
     }
 }
 
+// U+D800 alone, as the registry's WTF-8 spells it.
+constexpr const char* kLoneSurrogate = "\xED\xA0\x80";
+
 std::vector<std::uint8_t> Bytes(std::string_view text) {
     return {text.begin(), text.end()};
 }
@@ -191,7 +194,7 @@ std::vector<std::uint8_t> Bytes(std::string_view text) {
 RegValue ConsumeValue(FuzzedDataProvider& input, const std::string& ansiText) {
     const std::string text = memory::Cp1252ToUtf8(ansiText);
     const auto withZero = Bytes(std::string(text) + '\0');
-    switch (Choice(input, 16)) {
+    switch (Choice(input, 18)) {
     case 0:
         return {reg::kRegSz, withZero};
     case 1:
@@ -224,8 +227,12 @@ RegValue ConsumeValue(FuzzedDataProvider& input, const std::string& ansiText) {
         return {reg::kRegExpandSz, Bytes(std::string(text) + '\0' + "more")};
     case 14: // longer than the first read's buffer: 300 separators, then the text
         return {reg::kRegSz, Bytes(std::string(300, '\\') + std::string(text) + '\0')};
-    default:
+    case 15:
         return {reg::kRegSz, Bytes(std::string(text) + '\0' + std::string(300, 'x') + '\0')};
+    case 16: // after the zero, an unpaired surrogate, as another program may store
+        return {reg::kRegSz, Bytes(std::string(text) + '\0' + kLoneSurrogate + '\0')};
+    default: // an unpaired surrogate in the text itself: it names another key
+        return {reg::kRegSz, Bytes(std::string(text) + kLoneSurrogate + '\0')};
     }
 }
 
@@ -326,7 +333,7 @@ void PutUnspellableName(FuzzedDataProvider& input, MemoryRegistry& store) {
         break;
     }
     case 1:
-        store.PutString("HKCR\\" + name, "", Pick(input, kProgIdTexts));
+        store.PutString("HKCR\\" + name, "", memory::Cp1252ToUtf8(Pick(input, kProgIdTexts)));
         break;
     case 2:
         store.PutString("HKCR\\" + name + "\\shell\\open\\command", "", "x.exe");

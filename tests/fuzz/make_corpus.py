@@ -32,7 +32,7 @@ TYPES = ["qpi", "qpr", "qpk", "qfm", "pas", "pp", "inc"]
 VALUE_KINDS = ["sz", "sz-no-zero", "expand-sz", "dword", "binary", "none", "sz-empty",
                "none-empty", "sz-embedded-zero", "multi-sz", "qword", "sz-only-zero",
                "sz-doubled-zero", "expand-sz-zero-more", "sz-long-separators",
-               "sz-zero-long-tail"]
+               "sz-zero-long-tail", "sz-zero-lone-surrogate", "sz-lone-surrogate"]
 STEPS = ["association", "extension-value", "progid-value", "key", "value", "fault",
          "remove-tree", "extension-key", "foreign-tree", "table-associations",
          "unspellable-name", "hidden-name", "link"]
@@ -414,6 +414,15 @@ def command_line_seeds():
     s.answers(0xFF)
     s.direct(("HKCU", "pas", "remove", "pas"))
     seeds["long-value-elsewhere"] = s
+    s = Seed()  # .pas holds an unpaired surrogate after its zero: it is read whole,
+    s.steps(3)  # checked as QuorvenUnit and removed; .qpi's surrogate names another key
+    s.association("pas", "QuorvenUnit")
+    s.extension_value("pas", "QuorvenUnit", kind="sz-zero-lone-surrogate")
+    s.extension_value("qpi", "QuorvenUnit", kind="sz-lone-surrogate")
+    s.arguments(("-c", "pas"), ("-u", "pas"), ("-c", "qpi"))
+    s.answers(0xFF)
+    s.direct(("HKCU", "qpi", "remove", "qpi"))
+    seeds["lone-surrogate-values"] = s
     s = Seed()  # a link inside our ProgID to the root: -u deletes the link, not HKCR
     s.steps(2)
     s.association("pas", "QuorvenUnit")

@@ -129,6 +129,27 @@ INSTANTIATE_TEST_SUITE_P(
                     s.PutString(Hkcr(".pp"), "", "QuorvenFPCUnit\\");
                 },
                 ".pp", true},
+        // Data holding a unit that is no character (an unpaired surrogate)
+        // is read all the same: the ProgID before the zero, the command whole.
+        Fixture{"ProgIdWithALoneSurrogateAfterAZero",
+                [](MemoryRegistry& s) {
+                    PutAssociation(s, ".pas", "QuorvenUnit");
+                    s.PutString(Hkcr(".pas"), "", std::string("QuorvenUnit\0\xED\xA0\x80", 15));
+                },
+                ".pas", true},
+        Fixture{"CommandWithALoneSurrogate",
+                [](MemoryRegistry& s) {
+                    PutAssociation(s, ".qpi", "QuorvenProject");
+                    s.PutString(Hkcr("QuorvenProject\\shell\\open\\command"), "",
+                                "c:\\q\xED\xA0\x80x.exe");
+                },
+                ".qpi", true},
+        Fixture{"ProgIdWithALoneSurrogateNamesAnotherKey",
+                [](MemoryRegistry& s) {
+                    PutAssociation(s, ".pas", "QuorvenUnit");
+                    s.PutString(Hkcr(".pas"), "", "QuorvenUnit\xED\xA0\x80");
+                },
+                ".pas", false},
         Fixture{"ProgIdAfterAZero",
                 [](MemoryRegistry& s) {
                     PutAssociation(s, ".pas", "QuorvenUnit");

@@ -111,6 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
         SharingCase{"LongerName", Text("QuorvenProjectX\0"s), false},
         SharingCase{"ShorterName", Text("QuorvenProjec\0"s), false},
         SharingCase{"ZeroBeforeTheName", Text("\0QuorvenProject\0"s), false},
+        // Data holding an unpaired surrogate is read exactly, not taken as a
+        // doubt: after the zero it changes nothing, inside the name it names
+        // another key.
+        SharingCase{"LoneSurrogateAfterTheZero", Text("QuorvenProject\0\xed\xa0\x80\0"s), true},
+        SharingCase{"LoneSurrogateAfterAnotherName", Text("OtherApp\0\xed\xa0\x80\0"s), false},
+        SharingCase{"LoneSurrogateInTheName", Text("QuorvenProject\xed\xa0\x80\0"s), false},
         SharingCase{"ADword", {reg::kRegDword, {1, 0, 0, 0}}, false},
         SharingCase{"NoValue", {reg::kRegNone, {}}, false}),
     [](const auto& instance) { return instance.param.name; });

@@ -64,11 +64,6 @@ TEST(TRegistryRead, DataThatCannotBeHadRaisesAndATypeOtherThanAStringToo) {
              s.FailValueReads(Hkcr("k"));
          },
          fetch},
-        {"text with an unpaired surrogate, which has no UTF-8 spelling",
-         [](MemoryRegistry& s) {
-             s.PutValue(Hkcr("k"), "", RegValue{reg::kRegSz, {'a', 0xED, 0xA0, 0x80, 0}});
-         },
-         fetch},
         {"a number whose fetch is refused",
          [](MemoryRegistry& s) {
              PutDword(s, Hkcr("k"));
