@@ -29,7 +29,7 @@ int RunProgramWith(const Platform& platform, const std::vector<CommandArgument>&
             // command line.
             application.CreateForm(frmMain, platform.registry, platform.shell);
             application.Run();
-            return 0;
+            return application.ExitCode();
         }
         return RunCommandLine(application, platform.registry, platform.shell, args);
     } catch (const std::exception& error) {

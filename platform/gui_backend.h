@@ -18,7 +18,9 @@ public:
     // forms need (common controls, the MAINICON icon) a backend may leave
     // until Run shows the first form.
     virtual void Initialize() = 0;
-    // A modal message box; returns the button pressed (IDOK, IDCANCEL).
+    // A modal message box; returns the button pressed (IDOK, IDCANCEL), or
+    // 0 when the box could not be shown (no display to show it on, no
+    // memory): the user has seen nothing.
     virtual int ShowMessageBox(const std::string& text, const std::string& caption,
                                std::uint32_t flags) = 0;
     // Makes the main form visible, raising its OnShow through

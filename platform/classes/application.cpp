@@ -41,7 +41,11 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        if (!HandleException(error)) {
+        const int answer = HandleException(error);
+        if (answer == 0) {
+            exitCode_ = kStatusAfterIgnoredError;
+        }
+        if (answer != kIdOk) {
             Terminate();
         }
     }
@@ -49,7 +53,11 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption,
                              std::uint32_t flags) {
-    return backend_.ShowMessageBox(text, caption, flags);
+    const int answer = backend_.ShowMessageBox(text, caption, flags);
+    if (answer == 0) {
+        throw EMessageBoxNotShown("The message box \"" + caption + "\" could not be shown");
+    }
+    return answer;
 }
 
 std::string TApplication::Title() const {
@@ -74,14 +82,14 @@ std::string TApplication::ErrorReportText(const std::string& message) {
                   "program.";
 }
 
-bool TApplication::HandleException(const std::exception& error) {
+int TApplication::HandleException(const std::exception& error) {
     const auto* own = dynamic_cast<const Exception*>(&error);
     const std::string message = own != nullptr ? own->Message() : std::string(error.what());
-    return MessageBox(ErrorReportText(message), Title(), kMbOkCancel | kMbIconError) == kIdOk;
+    return backend_.ShowMessageBox(ErrorReportText(message), Title(), kMbOkCancel | kMbIconError);
 }
 
 int TApplication::ExitAfterError(const std::exception& error) {
-    return HandleException(error) ? kStatusAfterIgnoredError : 0;
+    return HandleException(error) == kIdCancel ? 0 : kStatusAfterIgnoredError;
 }
 
 } // namespace tarvex::gui

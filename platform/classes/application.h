@@ -3,6 +3,7 @@
 // handler or the program body.
 #pragma once
 
+#include "platform/classes/exception.h"
 #include "platform/classes/form.h"
 #include "platform/gui_backend.h"
 
@@ -15,6 +16,13 @@
 #include <vector>
 
 namespace tarvex::gui {
+
+// A message box that could not be shown: what it was to say reached no one,
+// so the program must not go on as if it had.
+class EMessageBoxNotShown : public Exception {
+public:
+    using Exception::Exception;
+};
 
 class TApplication {
 public:
@@ -47,22 +55,31 @@ public:
     // visible: an error goes to the error report.
     void ShowForm(TForm& form);
     // Runs an event handler; an error that leaves it goes to the error
-    // report, and Cancel there ends the application.
+    // report, and Cancel there ends the application, as does a report that
+    // cannot be shown (ExitCode() then says so).
     void Dispatch(const std::function<void()>& handler);
 
+    // Shows a modal message box and returns the button pressed; raises
+    // EMessageBoxNotShown when the box could not be shown.
     int MessageBox(const std::string& text, const std::string& caption, std::uint32_t flags);
 
     // The program file's name without folder and extension.
     std::string Title() const;
 
     // The report of an unhandled error: an error box with OK and Cancel.
-    // Returns true when the user chose OK (go on), false otherwise.
-    bool HandleException(const std::exception& error);
+    // Returns the button pressed: IDOK (go on) or IDCANCEL (end the
+    // program; also the close button and Esc), or 0 when the report could
+    // not be shown.
+    int HandleException(const std::exception& error);
     // The end of a run that an error left the program body through: the
     // report, then the exit status the run time gives after it, 217 after OK
-    // and 0 after Cancel.
+    // and 0 after Cancel. A report that cannot be shown ends with 217 too:
+    // only a user who saw the error can end the run with 0.
     int ExitAfterError(const std::exception& error);
     static constexpr int kStatusAfterIgnoredError = 217;
+    // The exit status of a dialog run whose message loop has ended: 0, or
+    // 217 when an error's report could not be shown.
+    int ExitCode() const { return exitCode_; }
     // The text of that report for a message.
     static std::string ErrorReportText(const std::string& message);
 
@@ -73,6 +90,7 @@ private:
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
+    int exitCode_ = 0;
 };
 
 // The wait cursor for the lifetime of the object, however the handler ends.

@@ -23,6 +23,26 @@ constexpr const char* kFormClassName = "TarvexForm";
 // message boxes, and whatever is left of it is removed when the loop ends.
 constexpr UINT kWakeMessage = WM_APP + 0x17;
 
+// What a message box that could not be shown was to say, written to the
+// standard error handle where the program has one (started from a shell or
+// with its output redirected; a program started from Explorer has none), so
+// that its text is not lost with it.
+void ReportUnshownBox(const std::string& caption, const std::string& text, DWORD error) {
+    const HANDLE out = GetStdHandle(STD_ERROR_HANDLE);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    // The caption on a line of its own, then the text's lines indented.
+    std::string report = "tarvex: a message box could not be shown (error " +
+                         std::to_string(error) + "):\n" + caption + "\n  ";
+    for (const char c : text) {
+        report += c == '\r' || c == '\n' ? std::string("\n  ") : std::string(1, c);
+    }
+    report += '\n';
+    DWORD written = 0;
+    WriteFile(out, report.data(), static_cast<DWORD>(report.size()), &written, nullptr);
+}
+
 // A registered window class, unregistered when the backend goes.
 class WindowClass {
 public:
@@ -108,7 +128,14 @@ public:
         if (formWindow_ != nullptr && IsWindowVisible(formWindow_->Handle())) {
             owner = formWindow_->Handle();
         }
-        return MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
+        const int answer = MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
+        // Windows documents 0 for a box that could not be shown; Wine, with
+        // no display to show it on, returns -1.
+        if (answer <= 0) {
+            ReportUnshownBox(caption, text, GetLastError());
+            return 0;
+        }
+        return answer;
     }
 
     void Run(gui::TApplication& app, gui::TForm& form) override {

@@ -160,7 +160,40 @@ TEST_P(RegistryErrorTest, EndsTheRunWithTheErrorReport) {
 INSTANTIATE_TEST_SUITE_P(Answers, RegistryErrorTest,
                          ::testing::Values(ErrorAnswerCase{gui::kIdOk, 217},
                                            ErrorAnswerCase{gui::kIdCancel, 0},
-                                           ErrorAnswerCase{0, 0}));
+                                           // not shown: nobody chose to end the run
+                                           ErrorAnswerCase{0, 217}));
+
+class UnshownBoxTest : public ::testing::TestWithParam<ErrorAnswerCase> {};
+
+// A box that cannot be shown (MessageBoxA gives 0: no display) is an error:
+// no further argument is handled, so nothing is removed unseen, and the run
+// ends through the error report, non-zero unless the user saw it and chose
+// Cancel.
+TEST_P(UnshownBoxTest, EndsTheRunAtItsArgument) {
+    ProgramHarness h;
+    PutAssociation(h.store, kFileTypes[0]);
+    const auto before = h.store.Dump();
+    h.gui.answer = [](const ShownBox& box) {
+        return box.flags == kReportFlags ? GetParam().answer : 0;
+    };
+
+    EXPECT_EQ(h.Run({"-c.qpi", "-u.qpi", "-h"}), GetParam().status);
+
+    ASSERT_EQ(h.gui.boxes.size(), 2u) << "-u.qpi and -h are not handled";
+    EXPECT_EQ(h.gui.boxes[0].text, Registered(".qpi").second);
+    EXPECT_EQ(h.gui.boxes[1].flags, kReportFlags);
+    EXPECT_EQ(h.gui.boxes[1].text,
+              "The message box \"Information:\" could not be shown.\r\rPress OK to ignore and "
+              "risk data corruption.\rPress Cancel to kill the program.");
+    EXPECT_EQ(h.store.Dump(), before);
+    EXPECT_TRUE(h.shell.notifications.empty());
+    EXPECT_EQ(h.store.OpenHandleCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReportAnswers, UnshownBoxTest,
+                         ::testing::Values(ErrorAnswerCase{0, 217},
+                                           ErrorAnswerCase{gui::kIdOk, 217},
+                                           ErrorAnswerCase{gui::kIdCancel, 0}));
 
 // Arguments typed with characters the code page cannot spell ("-u.p\u0101s",
 // "-s.qpi\u0416") reach the program as "?" spellings that are not exact. They

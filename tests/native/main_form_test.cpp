@@ -401,6 +401,23 @@ TEST(ApplyTest, CancelOnAnApplyErrorEndsTheProgram) {
     EXPECT_EQ(h.gui.boxes.size(), 1u);
 }
 
+// The error report of a handler that cannot be shown ends the program, and
+// not with 0: nobody saw the error, nobody chose to end the run.
+TEST(ApplyTest, AnErrorWhoseReportCannotBeShownEndsTheProgramWithStatus217) {
+    ProgramHarness h;
+    h.store.FailValueWrites(Hkcr(".qpi"));
+    h.gui.answer = [](const ShownBox&) { return 0; };
+    h.gui.script = [&](gui::TApplication& app, gui::TForm& form) {
+        Tick(Form(form), 0, true);
+        ClickButton(app, *Form(form).btnSET);
+        EXPECT_TRUE(app.Terminated());
+    };
+    EXPECT_EQ(h.Run({}), 217);
+    EXPECT_FALSE(h.gui.loopLeftUnterminated);
+    EXPECT_EQ(h.gui.boxes.size(), 1u);
+    EXPECT_TRUE(h.shell.notifications.empty()) << "the Apply that failed notifies nothing";
+}
+
 TEST(RefreshTest, RegistryErrorAtQfmLeavesTheLaterBoxesAsTheyWere) {
     ProgramHarness h;
     for (std::size_t i : {0u, 2u, 4u, 6u}) {
@@ -500,7 +517,8 @@ TEST_P(WindowFailureTest, EndsTheRunWithTheErrorReportAndItsStatus) {
 INSTANTIATE_TEST_SUITE_P(Answers, WindowFailureTest,
                          ::testing::Values(WindowFailureCase{"Ok", gui::kIdOk, 217},
                                            WindowFailureCase{"Cancel", gui::kIdCancel, 0},
-                                           WindowFailureCase{"Closed", 0, 0}),
+                                           // not shown, as on an unreachable display
+                                           WindowFailureCase{"NotShown", 0, 217}),
                          [](const auto& instance) { return instance.param.name; });
 
 TEST(MainFormTest, TheFormsRegistryObjectLivesFromShowToDestroy) {
