@@ -72,7 +72,6 @@ public:
     reg::Key CurrentKey() const { return current_; }
     bool HasCurrentKey() const { return current_ != 0; }
     std::uint32_t Access() const { return access_; }
-    void SetAccess(std::uint32_t access) { access_ = access; }
 
     // Opens the key at path with Access(), creating every missing key along it
     // when canCreate (non-volatile, default security). The path is walked one

@@ -827,10 +827,6 @@ std::string MemoryRegistry::NtPathOf(reg::Key key) const {
     return resolved.node != nullptr ? Impl::NtPathOf(*resolved.node) : std::string();
 }
 
-std::string MemoryRegistry::TestPathOf(reg::Key key) const {
-    return impl_->PathOf(key);
-}
-
 bool MemoryRegistry::KeyExists(const std::string& path) const {
     return impl_->FindKey(path) != nullptr;
 }

@@ -107,8 +107,6 @@ public:
     std::string NtPath(const std::string& path) const;
     // The NT path of the key a handle stands for; "" for an unknown handle.
     std::string NtPathOf(reg::Key key) const;
-    // The test path of the key a handle stands for; "" for an unknown handle.
-    std::string TestPathOf(reg::Key key) const;
 
     bool KeyExists(const std::string& path) const;
     std::optional<RegValue> GetValue(const std::string& path, const std::string& name) const;

@@ -25,8 +25,9 @@ namespace {
 // The C++ run time's default terminate handler, which std::terminate calls
 // unless std::set_terminate named another. The run time's own writes the
 // exception's demangled type to the standard error stream, which a GUI
-// program does not have; with the demangler and the formatted output it
-// needs it was a fifth of tarvex.exe. This definition takes its place.
+// program does not have, and links the demangler and formatted output into
+// the program, a fifth of its size. This definition takes its place and
+// keeps them out.
 void __gnu_cxx::__verbose_terminate_handler() {
     EndProcess();
 }

@@ -509,8 +509,8 @@ INSTANTIATE_TEST_SUITE_P(
 // When the look-up for a shared ProgID cannot read the root's subkey list,
 // or cannot open or read another extension key, the remove routine cannot
 // tell whether that extension still names the ProgID: it keeps the ProgID,
-// so that .qpi2 goes on working. (Found by the table above: the ProgID's
-// tree used to be deleted in these cases.)
+// so that .qpi2 goes on working. Deleting the tree on such a doubt would
+// break another extension's association.
 TEST(FaultInjectionFindings, AnIncompleteLookUpKeepsASharedProgId) {
     const std::vector<std::pair<std::string, std::function<void(MemoryRegistry&)>>> cases{
         {"root subkey list unreadable", [](MemoryRegistry& s) { s.FailKeyInfo("HKCR"); }},

@@ -1,5 +1,6 @@
-// Faults in the routines found while fuzzing them, kept as tests that would
-// show them again.
+// A ProgID value with a zero byte inside: every key path built from it
+// names the key before the zero, which the check and the key-tree deletion
+// must not take for a key of its own.
 #include "test_support.h"
 
 namespace tarvex::testing {
@@ -18,10 +19,10 @@ void PutProgIdWithZeroByte(MemoryRegistry& store) {
     store.PutString(Hkcr("QuorvenProject\\DefaultIcon"), "", "icon.ico");
 }
 
-// The check used to open "<ProgID>\shell\open\command", which advapi32
-// reads as the ProgID key itself, and took the ProgID's description for the
-// open command: REGISTERED, although there is no command key at all (seen in
-// tarvex.exe under Wine). Such a ProgID names no key of its own.
+// Opened whole, "<ProgID>\shell\open\command" would reach advapi32 as the
+// ProgID key itself, and the ProgID's description would pass for the open
+// command: REGISTERED, with no command key at all. The check reads the
+// ProgID as the registry opens it, up to its zero.
 TEST(FuzzFindings, AProgIdWithAZeroByteIsNotRegisteredWithoutACommandKey) {
     MemoryRegistry store;
     PutProgIdWithZeroByte(store);
@@ -32,11 +33,11 @@ TEST(FuzzFindings, AProgIdWithAZeroByteIsNotRegisteredWithoutACommandKey) {
     EXPECT_EQ(gui.boxes[0].text, "Extension '.qpi' is NOT registered with Quorven IDE.");
 }
 
-// The key-tree deletion used to open "<ProgID>\<subkey>", which advapi32
-// reads as the ProgID key again, list the same subkeys and go one level
-// deeper, without end: tarvex.exe -u.qpi (and Apply with .qpi unticked) ran
-// out of stack and ended without a box (seen under Wine). Here the store
-// refuses every open after the thousandth, which would end such a recursion.
+// Opened by whole paths, "<ProgID>\<subkey>" would reach advapi32 as the
+// ProgID key again: the key-tree deletion would list the same subkeys and go
+// one level deeper without end, and -u.qpi (or Apply with .qpi unticked)
+// would run out of stack without a box. The store refuses every open after
+// the thousandth here, which would end such a recursion.
 TEST(FuzzFindings, AProgIdWithAZeroByteEndsTheRemoval) {
     MemoryRegistry store;
     PutProgIdWithZeroByte(store);

@@ -315,6 +315,32 @@ TEST(ApplyTest, SevenRemovalsMakeOnePassAndEqualSevenSingleRemovals) {
     EXPECT_FALSE(h.store.KeyExists(Hkcr("QuorvenProject")));
 }
 
+// Apply's look-up of the other extension keys is made at its first removal;
+// a box set after that is part of it. Here .qpr, set after .qpi's removal
+// read the others, names QuorvenProjectSource, which .inc's removal must
+// then keep.
+TEST(ApplyTest, TheLookUpFollowsTheSetsOfTheSameApply) {
+    ProgramHarness h;
+    PutAssociation(h.store, ".inc", "QuorvenProjectSource");
+    PutAssociation(h.store, kFileTypes[0]);
+    h.gui.script = [&](gui::TApplication& app, gui::TForm& form) {
+        Tick(Form(form), 0, false); // .qpi: removed first, which reads the others
+        Tick(Form(form), 1, true);  // .qpr: set next, naming QuorvenProjectSource
+        Tick(Form(form), 6, false); // .inc: removed last
+        ClickButton(app, *Form(form).btnSET);
+        EXPECT_EQ(Ticks(Form(form)), TicksOf({1}));
+        ClickButton(app, *Form(form).btnCancel);
+    };
+    EXPECT_EQ(h.Run({}), 0);
+    EXPECT_FALSE(h.store.KeyExists(Hkcr(".qpi")));
+    EXPECT_FALSE(h.store.KeyExists(Hkcr("QuorvenProject")));
+    EXPECT_FALSE(h.store.KeyExists(Hkcr(".inc")));
+    EXPECT_TRUE(h.store.KeyExists(Hkcr("QuorvenProjectSource\\shell\\open\\command")))
+        << ".qpr names it";
+    TRegistry reg(h.store);
+    EXPECT_TRUE(IsAssociated(reg, ".qpr"));
+}
+
 TEST(ApplyTest, ASetThatFailsIsNotReportedAndTheRestGoesOn) {
     ProgramHarness h;
     h.store.DenyAccess(Hkcr(".qpi"));
