@@ -281,20 +281,6 @@ std::wstring Utf16(const std::string& utf8) {
 
 } // namespace
 
-bool CreateKeyWithDefaultUtf8(const std::string& path, const std::string& text) {
-    const auto [root, subKey] = SplitPath(path);
-    UniqueHkey key;
-    if (root == nullptr ||
-        RegCreateKeyExW(root, Utf16(subKey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                        key.Put(), nullptr) != ERROR_SUCCESS) {
-        return false;
-    }
-    const std::wstring wide = Utf16(text);
-    return RegSetValueExW(key.Get(), nullptr, 0, REG_SZ,
-                          reinterpret_cast<const BYTE*>(wide.c_str()),
-                          static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
-}
-
 bool CreateKeyWithDefaultUnits(const std::string& path, const std::u16string& units, bool oddByte) {
     const auto [root, subKey] = SplitPath(path);
     UniqueHkey key;
@@ -309,6 +295,11 @@ bool CreateKeyWithDefaultUnits(const std::string& path, const std::u16string& un
     }
     return RegSetValueExW(key.Get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.data()),
                           static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
+}
+
+bool CreateKeyWithDefaultUtf8(const std::string& path, const std::string& text) {
+    const std::wstring wide = Utf16(text);
+    return CreateKeyWithDefaultUnits(path, std::u16string(wide.begin(), wide.end()) + u'\0');
 }
 
 bool KeyExistsUtf8(const std::string& path) {
