@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest mingw-w64 wine64 xvfb xauth
-          x11-utils imagemagick clang clang-format libclang-rt-dev file git)
+          x11-utils imagemagick clang clang-format libclang-rt-dev file git strace)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

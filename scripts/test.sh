@@ -2,13 +2,14 @@
 # Installs what is missing, builds every configuration and runs every test:
 # the format check, the native unit tests (also under the sanitizers), the
 # release i686 build, the x86_64 build's tests under Wine on a virtual
-# display, and the fuzz targets. A suite that fails does not stop the
-# others; the last line sums them all up and the status is non-zero when
-# anything failed.
+# display, the run command's tests and the fuzz targets. A suite that fails
+# does not stop the others; the last line sums them all up and the status is
+# non-zero when anything failed.
 #
 # What the last line, "N passed, N failed", counts:
 #   - each CTest test of the native, sanitizer and Wine runs (as CTest counts
 #     them, the Wine prefix's set-up and clean-up included);
+#   - each check of the run command's tests (tests/run_command) as one;
 #   - each fuzz target run as one;
 #   - the format check and the check that tarvex.exe is a 32-bit GUI program
 #     as one each;
@@ -69,18 +70,20 @@ is_i686_gui_program() {
     { echo "build/win32/tarvex.exe is not a 32-bit GUI program"; return 1; }
 }
 
-# The fuzz script ends with "fuzz: P passed, F failed" over its targets.
-run_fuzz() {
-  local log summary
+# run_summed WHAT COMMAND...: runs a script that ends with
+# "WHAT: P passed, F failed" over its own tests and counts them.
+run_summed() {
+  local what=$1 log summary
+  shift
   log=$(mktemp)
-  scripts/fuzz.sh 2>&1 | tee "$log"
-  summary=$(grep -E '^fuzz: [0-9]+ passed, [0-9]+ failed$' "$log" | tail -1)
+  "$@" 2>&1 | tee "$log"
+  summary=$(grep -aE "^$what: [0-9]+ passed, [0-9]+ failed\$" "$log" | tail -1)
   rm -f "$log"
   if [[ $summary =~ ([0-9]+)\ passed,\ ([0-9]+)\ failed ]]; then
-    count "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" fuzz
+    count "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" "$what"
   else
-    echo "fuzz: ended without its summary"
-    count 0 1 fuzz
+    echo "$what: ended without its summary"
+    count 0 1 "$what"
   fi
 }
 
@@ -103,8 +106,11 @@ step "win32 build" cmake --workflow --preset win32 &&
 echo "== win64 (under Wine)"
 run_ctest Wine xvfb-run -a -s "-screen 0 1024x768x24" cmake --workflow --preset win64
 
+echo "== the run command (scripts/run.sh, under Wine)"
+run_summed "run command" tests/run_command/run_command_test.sh
+
 echo "== fuzz (libFuzzer, about a minute per target)"
-run_fuzz
+run_summed fuzz scripts/fuzz.sh
 
 echo
 if ((${#failures[@]})); then

@@ -4,6 +4,8 @@
 #include "tools/driver/command_line_builder.h"
 #include "tools/driver/screen_pictures.h"
 
+#include "platform/win32/win32_text.h"
+
 #include <array>
 #include <cstdint>
 #include <thread>
@@ -58,11 +60,11 @@ std::vector<HWND> TopLevelWindowsOf(DWORD processId) {
     return std::move(search.windows);
 }
 
-MessageBoxRecord ReadBox(HWND box) {
+MessageBoxRecord ReadBox(HWND box, TextCoding coding) {
     MessageBoxRecord record;
-    record.caption = WindowTextOf(box);
+    record.caption = WindowTextOf(box, coding);
     if (HWND text = GetDlgItem(box, kBoxTextId)) {
-        record.text = WindowTextOf(text);
+        record.text = WindowTextOf(text, coding);
     }
     for (const ButtonName& button : kButtons) {
         HWND control = GetDlgItem(box, button.id);
@@ -228,7 +230,9 @@ std::string FormatBoxReadable(const MessageBoxRecord& box, Answer answer) {
     for (const int id : box.buttons) {
         const std::string name = ButtonNames({id});
         if (id == pressed) {
-            add("[" + name + "]");
+            // Not "[" + name: GCC 12 warns falsely (-Wrestrict) on a literal
+            // put before a temporary string.
+            add(std::string("[") + name + "]");
             shown = true;
         } else {
             add(name);
@@ -237,7 +241,7 @@ std::string FormatBoxReadable(const MessageBoxRecord& box, Answer answer) {
     if (answer == Answer::Close) {
         add("(closed)");
     } else if (!shown) {
-        add("[" + ButtonNames({pressed}) + "]");
+        add(std::string("[") + ButtonNames({pressed}) + "]");
     }
     return result + row + "\n";
 }
@@ -291,6 +295,21 @@ Process Process::Start(const std::string& program, const std::vector<std::string
     std::string commandLine = BuildCommandLine(program, args);
     PROCESS_INFORMATION info{};
     Process process;
+    // Ended with the job's last handle, which only this process holds.
+    process.job_.Reset(CreateJobObjectA(nullptr, nullptr));
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!process.job_ ||
+        !SetInformationJobObject(process.job_.Get(), JobObjectExtendedLimitInformation, &limits,
+                                 sizeof limits)) {
+        if (error != nullptr) {
+            *error = "cannot make a job for " + program + " (error " +
+                     std::to_string(GetLastError()) + ")";
+        }
+        return Process();
+    }
+    // Suspended until it is in the job, so that nothing it does escapes it.
+    constexpr DWORD flags = CREATE_SUSPENDED;
     BOOL started = FALSE;
     if (utf8) {
         STARTUPINFOW startup{};
@@ -298,22 +317,30 @@ Process Process::Start(const std::string& program, const std::vector<std::string
         const std::wstring wideProgram = WideFromUtf8(program);
         std::wstring wideCommandLine = WideFromUtf8(commandLine);
         started = CreateProcessW(wideProgram.c_str(), wideCommandLine.data(), nullptr, nullptr,
-                                 FALSE, 0, nullptr, nullptr, &startup, &info);
+                                 FALSE, flags, nullptr, nullptr, &startup, &info);
     } else {
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
-        started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                                 nullptr, nullptr, &startup, &info);
+        started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                                 flags, nullptr, nullptr, &startup, &info);
     }
     if (!started) {
         if (error != nullptr) {
             *error = "cannot start " + program + " (error " + std::to_string(GetLastError()) + ")";
         }
-        return process;
+        return Process();
     }
     process.process_.Reset(info.hProcess);
     process.thread_.Reset(info.hThread);
     process.id_ = info.dwProcessId;
+    if (!AssignProcessToJobObject(process.job_.Get(), info.hProcess) ||
+        ResumeThread(info.hThread) == static_cast<DWORD>(-1)) {
+        if (error != nullptr) {
+            *error = "cannot start " + program + " in its job (error " +
+                     std::to_string(GetLastError()) + ")";
+        }
+        return Process(); // the job's handle closes and ends it
+    }
     return process;
 }
 
@@ -322,12 +349,13 @@ Process::~Process() {
 }
 
 Process::Process(Process&& other) noexcept
-    : process_(std::move(other.process_)), thread_(std::move(other.thread_)),
-      id_(std::exchange(other.id_, 0)) {}
+    : job_(std::move(other.job_)), process_(std::move(other.process_)),
+      thread_(std::move(other.thread_)), id_(std::exchange(other.id_, 0)) {}
 
 Process& Process::operator=(Process&& other) noexcept {
     if (this != &other) {
         Kill();
+        job_ = std::move(other.job_);
         process_ = std::move(other.process_);
         thread_ = std::move(other.thread_);
         id_ = std::exchange(other.id_, 0);
@@ -370,7 +398,7 @@ std::optional<FoundBox> BoxWatcher::NextBox(Clock::time_point deadline) {
                 continue;
             }
             handled_.insert(window);
-            return FoundBox{window, ReadBox(window)};
+            return FoundBox{window, ReadBox(window, texts_)};
         }
         if (!process_.Running() || Clock::now() >= deadline) {
             return std::nullopt;
@@ -407,13 +435,17 @@ RunResult RunAndAnswer(const std::string& program, const std::vector<std::string
         return result;
     }
     const Clock::time_point deadline = Clock::now() + options.timeout;
-    BoxWatcher watcher(process);
+    BoxWatcher watcher(process, options.texts);
     while (auto box = watcher.NextBox(deadline)) {
         const std::size_t index = result.boxes.size();
         result.boxes.push_back(box->record);
         const Answer answer = index < options.answers.size() ? options.answers[index] : Answer::Ok;
         result.answers.push_back(answer);
-        if (!watcher.AnswerBox(*box, answer, deadline)) {
+        const bool gone = watcher.AnswerBox(*box, answer, deadline);
+        if (options.onAnswered) {
+            options.onAnswered(box->record, answer);
+        }
+        if (!gone) {
             break;
         }
     }
@@ -445,7 +477,17 @@ HWND FindProcessWindow(const Process& process, const std::string& title, millise
     }
 }
 
-std::string WindowTextOf(HWND window) {
+std::string WindowTextOf(HWND window, TextCoding coding) {
+    if (coding == TextCoding::Utf8) {
+        const int length = GetWindowTextLengthW(window);
+        if (length <= 0) {
+            return std::string();
+        }
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        const int copied = GetWindowTextW(window, text.data(), length + 1);
+        text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+        return win32::WideToWtf8(text);
+    }
     const int length = GetWindowTextLengthA(window);
     if (length <= 0) {
         return std::string();

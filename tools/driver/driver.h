@@ -23,6 +23,11 @@ using std::chrono::milliseconds;
 
 inline constexpr milliseconds kDefaultTimeout{20000};
 
+// How the texts of another program's windows are read: as an ANSI program
+// reads them, through the ANSI code page with best fit (GetWindowTextA),
+// or as the window holds them, in Unicode (GetWindowTextW), as UTF-8.
+enum class TextCoding { Ansi, Utf8 };
+
 // How to answer a message box: press one of its buttons, or close it
 // (WM_CLOSE, as the title bar's close button or Alt+F4 do).
 enum class Answer { Ok, Cancel, Yes, No, Close };
@@ -62,7 +67,9 @@ std::string FormatExitReadable(const std::string& program, DWORD exitCode);
 bool CanCreateWindows(std::string* why);
 
 // A started program. Its handles are closed, and the process killed if it
-// still runs, when the object goes.
+// still runs, when the object goes. It runs in a job of its own that ends
+// it when the job's last handle closes, so that it never outlives the
+// program that started it, however that one ends (killed, interrupted).
 class Process {
 public:
     // Starts program (a Windows path) with the arguments; on failure the
@@ -92,6 +99,7 @@ public:
     void Kill();
 
 private:
+    win32::UniqueKernelHandle job_;
     win32::UniqueKernelHandle process_;
     win32::UniqueKernelHandle thread_;
     DWORD id_ = 0;
@@ -107,7 +115,8 @@ struct FoundBox {
 // hands out the same box twice.
 class BoxWatcher {
 public:
-    explicit BoxWatcher(const Process& process) : process_(process) {}
+    explicit BoxWatcher(const Process& process, TextCoding texts = TextCoding::Ansi)
+        : process_(process), texts_(texts) {}
 
     // The next visible message box of the process not handed out before;
     // nothing when the process ended first or the deadline passed.
@@ -118,6 +127,7 @@ public:
 
 private:
     const Process& process_;
+    TextCoding texts_;
     std::set<HWND> handled_;
 };
 
@@ -127,6 +137,11 @@ struct RunOptions {
     milliseconds timeout = kDefaultTimeout;
     // The arguments are UTF-8, to be passed as Unicode (see Process::Start).
     bool utf8Arguments = false;
+    // How the boxes' captions and texts are read.
+    TextCoding texts = TextCoding::Ansi;
+    // Called with each box and its answer as soon as the box has been
+    // answered (or would not go away), before the run goes on.
+    std::function<void(const MessageBoxRecord&, Answer)> onAnswered = nullptr;
 };
 
 struct RunResult {
@@ -162,7 +177,7 @@ HWND FindProcessWindow(const Process& process, const std::string& title,
 
 // Windows of another process, read through user32 as a user's tools would.
 
-std::string WindowTextOf(HWND window);
+std::string WindowTextOf(HWND window, TextCoding coding = TextCoding::Ansi);
 std::string ClassNameOf(HWND window);
 // The direct children of a window, in z-order (the order the dialog
 // manager moves the focus in).

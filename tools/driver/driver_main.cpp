@@ -8,9 +8,13 @@
 // in the text shown as \r and \n), then EXIT<TAB>code. With --readable, each
 // box as a person reads it (caption, the text's lines, the buttons with the
 // one pressed in brackets) and a blank line, then "program exited with
-// status code". The n-th --answer answers the n-th box; boxes past the list
-// get OK. Exits with 0 when the program ran to its end, 2 on a usage error,
-// 3 when the run failed (no display, program not started, timeout).
+// status code". Each box is printed, and stdout flushed, as soon as it has
+// been answered; the texts are UTF-8, as the boxes show them, whatever the
+// program's code page. The n-th --answer answers the n-th box; boxes past
+// the list get OK. Exits with 0 when the program ran to its end, 2 on a
+// usage error, 3 when the run failed (no display, program not started,
+// timeout, interrupted). The program never outlives the driver: it is
+// ended with it, however the driver ends.
 #include "platform/win32/win32_handles.h"
 #include "tools/driver/command_line_builder.h"
 #include "tools/driver/driver.h"
@@ -51,6 +55,16 @@ std::vector<std::string> Utf8Arguments() {
     return arguments;
 }
 
+// Ctrl-C (under Wine, SIGINT) and the like: the program ends with this
+// process, through its job; the run did not end as it should.
+BOOL WINAPI Interrupted(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+        return FALSE;
+    }
+    std::fputs("tarvex-driver: interrupted; the program was ended with the driver\n", stderr);
+    ExitProcess(3);
+}
+
 int Usage() {
     std::fputs("usage: tarvex-driver [--answer ok|cancel|yes|no|close]... [--timeout MS] "
                "[--readable] -- program.exe [args...]\n",
@@ -66,6 +80,7 @@ int main() {
     const std::size_t argc = argv.size();
     RunOptions options;
     options.utf8Arguments = true;
+    options.texts = TextCoding::Utf8;
     bool readable = false;
     std::size_t index = 1;
     for (; index < argc; ++index) {
@@ -96,16 +111,15 @@ int main() {
     const std::vector<std::string> args(argv.begin() + static_cast<std::ptrdiff_t>(index) + 1,
                                         argv.end());
 
-    const RunResult result = RunAndAnswer(program, args, options);
     // Lines end in \n alone, as the shell that reads them expects.
     _setmode(_fileno(stdout), _O_BINARY);
-    for (std::size_t i = 0; i < result.boxes.size(); ++i) {
-        if (readable) {
-            std::printf("%s\n", FormatBoxReadable(result.boxes[i], result.answers[i]).c_str());
-        } else {
-            std::printf("%s\n", FormatBoxLine(result.boxes[i]).c_str());
-        }
-    }
+    options.onAnswered = [readable](const MessageBoxRecord& box, Answer answer) {
+        const std::string shown = readable ? FormatBoxReadable(box, answer) : FormatBoxLine(box);
+        std::printf("%s\n", shown.c_str());
+        std::fflush(stdout);
+    };
+    SetConsoleCtrlHandler(Interrupted, TRUE);
+    const RunResult result = RunAndAnswer(program, args, options);
     if (result.exited) {
         if (readable) {
             std::printf("%s\n", FormatExitReadable(program, result.exitCode).c_str());
