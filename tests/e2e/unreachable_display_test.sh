@@ -18,12 +18,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-# A display number no X server listens on (no socket, no lock file).
-number=77
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-  number=$((number + 1))
-done
-unreachable=":$number"
+unreachable=":$("$here/../../tools/x11/free-display")"
 
 cleanup() {
   "$tools/wine-server" stop >/dev/null

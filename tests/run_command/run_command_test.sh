@@ -88,20 +88,9 @@ wait_for_no_server() {
   fail "the wineserver of $prefix is still running, in use by another run"
 }
 
-# free_display FIRST: the first display number from FIRST on with no socket
-# (in /tmp/.X11-unix or Linux's abstract namespace) and no lock: no X server.
-free_display() {
-  local number=$1
-  while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] ||
-    grep -q "@/tmp/.X11-unix/X$number\$" /proc/net/unix; do
-    number=$((number + 1))
-  done
-  echo "$number"
-}
-
 # ---- a DISPLAY that names no X server: refused before anything is built or run
 
-display=$(free_display 77)
+display=$("$repo/tools/x11/free-display" 77)
 
 refused_naming_display() {
   [ "$status" != 0 ] || fail "status 0"
@@ -241,7 +230,7 @@ while read -r signal target expected server where; do
   on_screen=()
   print=()
   if [ "$where" = screen ]; then
-    number=$(free_display 80)
+    number=$("$repo/tools/x11/free-display" 80)
     Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
