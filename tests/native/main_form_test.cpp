@@ -413,36 +413,36 @@ TEST(ApplyTest, CancelOnTheErrorReportEndsTheProgramWithStatusZero) {
     EXPECT_EQ(h.gui.events.back(), "hide frmMain");
 }
 
-TEST(ApplyTest, CancelOnAnApplyErrorEndsTheProgram) {
-    ProgramHarness h;
-    h.store.FailValueWrites(Hkcr(".qpi"));
-    h.gui.answer = [](const ShownBox&) { return gui::kIdCancel; };
-    h.gui.script = [&](gui::TApplication& app, gui::TForm& form) {
-        Tick(Form(form), 0, true);
-        ClickButton(app, *Form(form).btnSET);
-        EXPECT_TRUE(app.Terminated());
-    };
-    EXPECT_EQ(h.Run({}), 0);
-    EXPECT_FALSE(h.gui.loopLeftUnterminated);
-    EXPECT_EQ(h.gui.boxes.size(), 1u);
-}
+// An error in Apply ends the program when its report is answered with
+// Cancel (status 0), or cannot be shown at all (status 217: nobody saw the
+// error, nobody chose to end the run).
+struct ApplyErrorEndCase {
+    std::string name;
+    int answer;
+    int status;
+};
 
-// The error report of a handler that cannot be shown ends the program, and
-// not with 0: nobody saw the error, nobody chose to end the run.
-TEST(ApplyTest, AnErrorWhoseReportCannotBeShownEndsTheProgramWithStatus217) {
+class ApplyErrorEndTest : public ::testing::TestWithParam<ApplyErrorEndCase> {};
+
+TEST_P(ApplyErrorEndTest, EndsTheProgramWithTheStatusOfTheAnswer) {
     ProgramHarness h;
     h.store.FailValueWrites(Hkcr(".qpi"));
-    h.gui.answer = [](const ShownBox&) { return 0; };
+    h.gui.answer = [](const ShownBox&) { return GetParam().answer; };
     h.gui.script = [&](gui::TApplication& app, gui::TForm& form) {
         Tick(Form(form), 0, true);
         ClickButton(app, *Form(form).btnSET);
         EXPECT_TRUE(app.Terminated());
     };
-    EXPECT_EQ(h.Run({}), 217);
+    EXPECT_EQ(h.Run({}), GetParam().status);
     EXPECT_FALSE(h.gui.loopLeftUnterminated);
     EXPECT_EQ(h.gui.boxes.size(), 1u);
     EXPECT_TRUE(h.shell.notifications.empty()) << "the Apply that failed notifies nothing";
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, ApplyErrorEndTest,
+                         ::testing::Values(ApplyErrorEndCase{"Cancel", gui::kIdCancel, 0},
+                                           ApplyErrorEndCase{"NotShown", 0, 217}),
+                         [](const auto& instance) { return instance.param.name; });
 
 TEST(RefreshTest, RegistryErrorAtQfmLeavesTheLaterBoxesAsTheyWere) {
     ProgramHarness h;
