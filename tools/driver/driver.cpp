@@ -477,25 +477,30 @@ HWND FindProcessWindow(const Process& process, const std::string& title, millise
     }
 }
 
-std::string WindowTextOf(HWND window, TextCoding coding) {
-    if (coding == TextCoding::Utf8) {
-        const int length = GetWindowTextLengthW(window);
-        if (length <= 0) {
-            return std::string();
-        }
-        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-        const int copied = GetWindowTextW(window, text.data(), length + 1);
-        text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-        return win32::WideToWtf8(text);
-    }
-    const int length = GetWindowTextLengthA(window);
+namespace {
+
+// A window's text through the A or the W pair of user32's calls.
+template <class Char>
+std::basic_string<Char> TextThrough(HWND window, int(WINAPI* lengthOf)(HWND),
+                                    int(WINAPI* textOf)(HWND, Char*, int)) {
+    const int length = lengthOf(window);
     if (length <= 0) {
-        return std::string();
+        return {};
     }
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    const int copied = GetWindowTextA(window, text.data(), length + 1);
+    std::basic_string<Char> text(static_cast<std::size_t>(length) + 1, Char{});
+    const int copied = textOf(window, text.data(), length + 1);
     text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
     return text;
+}
+
+} // namespace
+
+std::string WindowTextOf(HWND window, TextCoding coding) {
+    if (coding == TextCoding::Utf8) {
+        return win32::WideToWtf8(
+            TextThrough<wchar_t>(window, GetWindowTextLengthW, GetWindowTextW));
+    }
+    return TextThrough<char>(window, GetWindowTextLengthA, GetWindowTextA);
 }
 
 std::string ClassNameOf(HWND window) {
